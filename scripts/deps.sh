@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs, with apt-get, only the packages this machine still lacks.
+# Usage: deps.sh build|test
+set -euo pipefail
+need=(cmake ninja-build g++ libncurses-dev)
+if [ "${1:-build}" = test ]; then
+  need+=(libgtest-dev libgmock-dev libbenchmark-dev tmux faketime util-linux)
+fi
+missing=()
+for pkg in "${need[@]}"; do
+  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO=sudo
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+fi
