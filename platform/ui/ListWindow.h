@@ -1,0 +1,62 @@
+#pragma once
+// A window that shows a list of rows (a string list or the lines of a text
+// file), read-only or with tags. Cursor and page keys scroll it, Left/Right
+// and Home/End scroll horizontally for rows wider than the window, F5 toggles
+// between its area and its move limits, Ctrl-F5/Alt-F5 move and resize it.
+// It ends on F10, Esc or a click on its close mark (600).
+//
+// Keys: Up/Down one row, PgUp/PgDn one window height, Ctrl-PgUp first row,
+// Ctrl-PgDn last page, Left/Right one column, Home left edge, End right end of
+// the text. With tagging: Enter or Space toggles the highlighted row's tag
+// and moves one row down (staying on the last), Alt-T tags all, Alt-U clears
+// all.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/input/KeyCode.h"
+#include "platform/screen/CellGrid.h"
+
+namespace bn {
+
+class Console;
+
+struct ListWindowOptions {
+  std::string title;
+  Rect area{1, 1, 80, 25};
+  Rect limits{1, 1, 80, 25};
+  LineStyle frame = LineStyle::kSingle;
+  bool tagging = false;
+};
+
+class ListWindow {
+ public:
+  ListWindow(Console& console, ListWindowOptions options);
+  ~ListWindow();
+  ListWindow(const ListWindow&) = delete;
+  ListWindow& operator=(const ListWindow&) = delete;
+
+  // The rows are not copied: `rows` must outlive the run.
+  void SetRows(const std::vector<std::string>& rows);
+  // Loads a text file, one row per line, each cut to `maxLineLength`
+  // characters. False (with `error` set) when the file cannot be read.
+  bool LoadFile(const std::filesystem::path& file, std::size_t maxLineLength,
+                std::string& error);
+
+  // Draws the window, runs it until F10, Esc or 600 and removes it again
+  // (the screen beneath, cursor and text area restored). Returns the code
+  // that ended it.
+  KeyCode Run();
+
+  // Tag bit of the row at `index` (from 0), valid after Run.
+  bool Tagged(std::size_t index) const;
+  const std::vector<char>& Tags() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace bn
