@@ -1,0 +1,29 @@
+#pragma once
+// What every screen and command of the program reaches the outside through:
+// the console (screen, input, key hook), the clock, the printer, and the
+// directory that holds OUTFILE and MANUAL.HLP. Passed by reference; there are
+// no other globals.
+
+#include <filesystem>
+
+#include "platform/ui/Console.h"
+
+namespace bn {
+
+class Clock;
+class PrinterPort;
+
+struct Context {
+  Console& console;
+  Clock& clock;
+  PrinterPort& printer;
+  // The program's current directory; tests point it at a temporary one.
+  std::filesystem::path directory = ".";
+  // The program's global key hook (F1 help, F4 month table), set at start-up
+  // so that screens which install it again can do so.
+  KeyHook globalKeyHook;
+
+  std::filesystem::path File(const char* name) const { return directory / name; }
+};
+
+}  // namespace bn
