@@ -1,13 +1,25 @@
 #pragma once
-// OUTFILE: creation with the holiday lines, appending one entry, reading.
-// Every failure ends the program through FatalIoError unless a Try* form is
-// used.
+// OUTFILE: creation with the holiday lines, appending one entry, reading and
+// the rewrite that deletion uses. Every failure ends the program through
+// FatalIoError unless a Try* form is used; the place named in the message is
+// the operation and the file's name, e.g. "appending to OUTFILE".
+//
+// No write may lose what was there: creation and rewrite go through a
+// temporary file in the same directory that is flushed to disk before it
+// takes the name; an append is one write that is undone when it falls short.
+// Appends and rewrites hold an advisory lock (flock on OUTFILE itself), so two
+// copies of the program in one directory lose nothing of each other's.
+//
+// The writers take the file-system calls as an argument only so that tests
+// can make one step fail; the program uses the defaults.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/os/FileOps.h"
 #include "store/ReminderEntry.h"
 
 namespace bn {
@@ -15,8 +27,8 @@ namespace bn {
 inline constexpr const char* kReminderFileName = "OUTFILE";
 
 struct FileError {
-  int code = 0;          // DOS-style I/O error code
-  std::string reason;    // strerror text
+  int code = 0;        // DOS-style I/O error code
+  std::string reason;  // strerror text
 };
 
 // The eighteen built-in holiday lines, without line ends.
@@ -24,15 +36,34 @@ const std::vector<std::string>& DefaultHolidayLines();
 
 // Creates `file` with the holiday lines when no directory entry of that name
 // exists; an existing entry (even an empty file) is left untouched.
-void EnsureReminderFile(const std::filesystem::path& file);
+// A symbolic link, even a dangling one, counts as an entry.
+void EnsureReminderFile(const std::filesystem::path& file, FileOps& ops = SystemFileOps());
 
 // Appends one line (CR LF ended) in a single write under an advisory lock.
-void AppendReminderEntry(const std::filesystem::path& file, const ReminderEntry& entry);
+// The file must exist (it is not created here).
+void AppendReminderEntry(const std::filesystem::path& file, const ReminderEntry& entry,
+                         FileOps& ops = SystemFileOps());
+
+// Replaces the file's lines with what `edit` returns for the lines it holds
+// now: under the lock, the file is read again and `edit` is called with its
+// whole lines (not cut to 90 columns), so a line that another copy appended
+// after the caller last read the file is seen and can be kept. The result is
+// written (each line CR LF ended) to a temporary file that keeps the
+// original's permission bits and is renamed over it; on any failure the old
+// file stays whole and the program ends. `edit` must not touch the file
+// itself: the lock is held while it runs. A symbolic link named `file` stays
+// a link; its target is rewritten.
+void RewriteReminderFile(
+    const std::filesystem::path& file,
+    const std::function<std::vector<std::string>(const std::vector<std::string>& currentLines)>&
+        edit,
+    FileOps& ops = SystemFileOps());
 
 // The whole file's bytes; false with `error` set when it cannot be read.
 bool TryReadFileBytes(const std::filesystem::path& file, std::string& bytes, FileError& error);
 // Splits at LF; one CR before the LF is dropped; a last line without a line
-// end counts; the views point into `bytes`.
+// end counts (a file ending in LF has no empty last line); the views point
+// into `bytes`.
 std::vector<std::string_view> SplitLines(std::string_view bytes);
 // Whole lines of the file (not cut to 90 columns); fatal on failure.
 std::vector<std::string> ReadReminderLines(const std::filesystem::path& file);

@@ -1,0 +1,35 @@
+#include "store/ReminderEntry.h"
+
+namespace bn {
+namespace {
+
+// Column `first` (from 0) and up to `width` more; empty past the line's end.
+std::string Piece(std::string_view line, std::size_t first, std::size_t width) {
+  if (first >= line.size()) return {};
+  return std::string(line.substr(first, width));
+}
+
+}  // namespace
+
+ReminderEntry ParseReminderLine(std::string_view line) {
+  ReminderEntry entry;
+  entry.timeFlag = Piece(line, 0, 1);
+  entry.entryClass = Piece(line, 1, 1);
+  entry.dateKey = Piece(line, 2, kDateKeyWidth);
+  entry.timeOfDay = Piece(line, 2 + kDateKeyWidth, kTimeWidth);
+  entry.text = Piece(line, kFixedColumns, kTextWidth);
+  return entry;
+}
+
+std::string JoinReminderEntry(const ReminderEntry& entry) {
+  std::string line;
+  line.reserve(kLineColumns);
+  line += entry.timeFlag;
+  line += entry.entryClass;
+  line += entry.dateKey;
+  line += entry.timeOfDay;
+  line += entry.text;
+  return line;
+}
+
+}  // namespace bn

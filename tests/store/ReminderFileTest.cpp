@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/os/FileOps.h"
+#include "store/ReminderEntry.h"
+#include "store/ReminderFile.h"
+#include "store/StoreTestSupport.h"
+
+namespace bn {
+namespace {
+
+using testing::DropFileCapabilities;
+using testing::Entries;
+using testing::FailingFileOps;
+using testing::ReadBytes;
+using testing::WriteBytes;
+using Op = FailingFileOps::Op;
+namespace fs = std::filesystem;
+
+const char kHolidayFile[] =
+    " P0101                   New Year's Day\r\n"
+    " P0202                   Ground Hog Day\r\n"
+    " P0212                   Lincoln's Birthday\r\n"
+    " P0214                   St. Valentine's Day\r\n"
+    " P0222                   Washington's Birthday\r\n"
+    " P0317                   St. Patrick's Day\r\n"
+    " P0320                   Spring Begins EST\r\n"
+    " P0401                   April's Fool Day\r\n"
+    " P0510                   Quillmoren's Birthday ( Author of this program! )\r\n"
+    " P0614                   Flag Day\r\n"
+    " P0704                   Independence Day\r\n"
+    " P0922                   Autumn Begins EST\r\n"
+    " P1012                   Columbus Day\r\n"
+    " P1031                   Halloween\r\n"
+    " P1103                   Election Day\r\n"
+    " P1111                   Veterans' Day\r\n"
+    " P1221                   Winter Begins EST\r\n"
+    " P1225                   Christmas Day\r\n";
+
+using EnsureReminderFileTest = testing::TempDirTest;
+
+TEST_F(EnsureReminderFileTest, CreatesTheHolidayLinesOnceAndLeavesThemAfterwards) {
+  const mode_t oldMask = umask(022);
+  EnsureReminderFile(outfile);
+  umask(oldMask);
+  EXPECT_EQ(ReadBytes(outfile), kHolidayFile);
+  EXPECT_EQ(DefaultHolidayLines().size(), 18u);
+  // An ordinary new file, not the private mode of a temporary one.
+  EXPECT_EQ(fs::status(outfile).permissions(), fs::perms::owner_read | fs::perms::owner_write |
+                                                   fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(Entries(dir), std::set<std::string>{"OUTFILE"});
+
+  WriteBytes(outfile, std::string(kHolidayFile) + "TD                   0900x\r\n");
+  EnsureReminderFile(outfile);
+  EXPECT_EQ(ReadBytes(outfile), std::string(kHolidayFile) + "TD                   0900x\r\n");
+}
+
+TEST_F(EnsureReminderFileTest, AnyEntryOfThatNameCountsAsExisting) {
+  WriteBytes(outfile, "");
+  EnsureReminderFile(outfile);
+  EXPECT_EQ(ReadBytes(outfile), "");
+  fs::remove(outfile);
+
+  fs::create_directory(outfile);
+  EnsureReminderFile(outfile);
+  EXPECT_TRUE(fs::is_directory(fs::symlink_status(outfile)));
+  EXPECT_TRUE(fs::is_empty(outfile));
+  fs::remove(outfile);
+
+  fs::create_symlink(dir / "nowhere", outfile);
+  EnsureReminderFile(outfile);
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(outfile)));
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
+}
+
+TEST_F(EnsureReminderFileTest, APathThroughAFileIsPathNotFound) {
+  WriteBytes(dir / "plain", "");
+  EXPECT_EXIT(EnsureReminderFile(dir / "plain" / "OUTFILE"), ::testing::ExitedWithCode(3),
+              "^Runtime error 3 at creating OUTFILE\\.\n$");
+}
+
+struct StepFailure {
+  const char* scenario;
+  Op op;
+  int nth;
+  int err;
+  int code;
+};
+
+TEST_F(EnsureReminderFileTest, AFailedStepLeavesNoFileAndNoTemporary) {
+  const std::vector<StepFailure> cases = {
+      {"temporary cannot be made", Op::kOpen, 1, EACCES, 5},
+      {"disk full while writing", Op::kWrite, 1, ENOSPC, 101},
+      {"flush to disk fails", Op::kFsync, 1, EIO, 101},
+      {"close reports a lost write", Op::kClose, 1, EIO, 101},
+      {"the name cannot be taken", Op::kRenameNoReplace, 1, EACCES, 5},
+      {"no replace-free rename and no hard links", Op::kLink, 1, EPERM, 5},
+  };
+  for (const StepFailure& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    FailingFileOps ops(c.op, c.nth, c.err);
+    ops.renameNoReplaceUnsupported = c.op == Op::kLink;
+    EXPECT_EXIT(EnsureReminderFile(outfile, ops), ::testing::ExitedWithCode(c.code),
+                "^Runtime error " + std::to_string(c.code) + " at creating OUTFILE\\.\n$");
+    EXPECT_TRUE(Entries(dir).empty());
+  }
+}
+
+TEST_F(EnsureReminderFileTest, WithoutRenameNoReplaceAHardLinkTakesTheName) {
+  FailingFileOps ops(Op::kLink, 0, 0);  // fails nothing
+  ops.renameNoReplaceUnsupported = true;
+  EnsureReminderFile(outfile, ops);
+  EXPECT_EQ(ReadBytes(outfile), kHolidayFile);
+  EXPECT_EQ(Entries(dir), std::set<std::string>{"OUTFILE"});
+}
+
+// Another copy of the program creates the file just before this one names
+// its own: the other file stands and no temporary is left.
+struct RacingOps : FileOps {
+  explicit RacingOps(const fs::path& file, bool withLink) : file(file), withLink(withLink) {}
+  int RenameNoReplace(const char* from, const char* to) override {
+    if (withLink) {
+      errno = EINVAL;
+      return -1;
+    }
+    WriteBytes(file, "other\r\n");
+    return FileOps::RenameNoReplace(from, to);
+  }
+  int Link(const char* from, const char* to) override {
+    WriteBytes(file, "other\r\n");
+    return FileOps::Link(from, to);
+  }
+  fs::path file;
+  bool withLink;
+};
+
+TEST_F(EnsureReminderFileTest, AFileCreatedMeanwhileIsNotReplaced) {
+  for (bool withLink : {false, true}) {
+    SCOPED_TRACE(withLink ? "hard link" : "rename without replace");
+    fs::remove(outfile);
+    RacingOps ops(outfile, withLink);
+    EnsureReminderFile(outfile, ops);
+    EXPECT_EQ(ReadBytes(outfile), "other\r\n");
+    EXPECT_EQ(Entries(dir), std::set<std::string>{"OUTFILE"});
+  }
+}
+
+using AppendReminderEntryTest = testing::TempDirTest;
+
+TEST_F(AppendReminderEntryTest, WritesEachEntryAsOneCrLfLineInItsColumns) {
+  const std::string text65(65, 'z');
+  struct Case {
+    ReminderEntry entry;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {{"T", "O", "03071993           ", "1405", "Dentist"}, "TO03071993           1405Dentist"},
+      {{" ", "O", "03071993           ", "    ", "Dentist"}, " O03071993               Dentist"},
+      {{" ", "X", "12011992-12241992  ", "    ", "Shop"}, " X12011992-12241992      Shop"},
+      {{"T", "K", "Wednesday          ", "0900", "Staff meeting"},
+       "TKWednesday          0900Staff meeting"},
+      {{"T", "K", "Sunday             ", "0030", "Church"}, "TKSunday             0030Church"},
+      {{" ", "D", "                   ", "    ", "Vitamins"}, " D                       Vitamins"},
+      {{"T", "Y", "0704               ", "2359", ""}, "TY0704               2359"},
+      {{"T", "M", "15                 ", "1230", text65}, "TM15                 1230" + text65},
+  };
+  WriteBytes(outfile, "");
+  std::string expected;
+  for (const Case& c : cases) {
+    AppendReminderEntry(outfile, c.entry);
+    expected += c.line + "\r\n";
+  }
+  EXPECT_EQ(ReadBytes(outfile), expected);
+  EXPECT_EQ(cases[0].line.size(), 32u);
+  EXPECT_EQ(cases[6].line.size(), 25u);
+  EXPECT_EQ(cases[7].line.size(), 90u);
+
+  const std::vector<std::string> lines = ReadReminderLines(outfile);
+  ASSERT_EQ(lines.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(ParseReminderLine(lines[i]), cases[i].entry) << cases[i].line;
+  }
+}
+
+TEST_F(AppendReminderEntryTest, SavingTwiceStoresTwoIdenticalLinesAfterTheOldOnes) {
+  WriteBytes(outfile, kHolidayFile);
+  const ReminderEntry entry{" ", "O", "03071993           ", "    ", "Dentist"};
+  AppendReminderEntry(outfile, entry);
+  AppendReminderEntry(outfile, entry);
+  EXPECT_EQ(ReadBytes(outfile), std::string(kHolidayFile) +
+                                    " O03071993               Dentist\r\n"
+                                    " O03071993               Dentist\r\n");
+}
+
+const ReminderEntry kDentist{"T", "O", "03071993           ", "1405", "Dentist"};
+
+TEST_F(AppendReminderEntryTest, AReadOnlyFileIsAccessDeniedAndKeepsItsLines) {
+  WriteBytes(outfile, kHolidayFile);
+  fs::permissions(outfile, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EXIT(
+      {
+        if (!DropFileCapabilities()) _exit(99);
+        AppendReminderEntry(outfile, kDentist);
+      },
+      ::testing::ExitedWithCode(5), "^Runtime error 5 at appending to OUTFILE\\.\n$");
+  EXPECT_EQ(ReadBytes(outfile), kHolidayFile);
+}
+
+TEST_F(AppendReminderEntryTest, AMissingFileIsNotFoundAndIsNotCreated) {
+  EXPECT_EXIT(AppendReminderEntry(outfile, kDentist), ::testing::ExitedWithCode(2),
+              "^Runtime error 2 at appending to OUTFILE\\.\n$");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(outfile)));
+}
+
+TEST_F(AppendReminderEntryTest, AFailedOrShortWriteLeavesNoPartOfTheLine) {
+  struct Case {
+    const char* scenario;
+    std::size_t partial;
+  };
+  for (const Case& c : {Case{"nothing written", 0}, Case{"half a line written", 16}}) {
+    SCOPED_TRACE(c.scenario);
+    WriteBytes(outfile, kHolidayFile);
+    FailingFileOps ops(Op::kWrite, 1, ENOSPC);
+    ops.partialWrite = c.partial;
+    EXPECT_EXIT(AppendReminderEntry(outfile, kDentist, ops), ::testing::ExitedWithCode(101),
+                "^Runtime error 101 at appending to OUTFILE\\.\n$");
+    EXPECT_EQ(ReadBytes(outfile), kHolidayFile);
+  }
+}
+
+using ReadReminderLinesTest = testing::TempDirTest;
+
+TEST_F(ReadReminderLinesTest, GivesWholeLinesAndFailsOnAMissingFileOrADirectory) {
+  const std::string longLine = " D" + std::string(23, ' ') + std::string(70, 'w');
+  WriteBytes(outfile, longLine + "\r\nunix line\nlast");
+  EXPECT_EQ(ReadReminderLines(outfile), (std::vector<std::string>{longLine, "unix line", "last"}));
+
+  std::string bytes;
+  FileError error;
+  EXPECT_FALSE(TryReadFileBytes(dir / "missing", bytes, error));
+  EXPECT_EQ(error.code, 2);
+  EXPECT_FALSE(error.reason.empty());
+
+  EXPECT_EXIT(ReadReminderLines(dir / "OUTFILE2"), ::testing::ExitedWithCode(2),
+              "^Runtime error 2 at reading OUTFILE2\\.\n$");
+  fs::remove(outfile);
+  fs::create_directory(outfile);
+  EXPECT_EXIT(ReadReminderLines(outfile), ::testing::ExitedWithCode(5),
+              "^Runtime error 5 at reading OUTFILE\\.\n$");
+}
+
+}  // namespace
+}  // namespace bn

@@ -1,0 +1,132 @@
+#pragma once
+// Shared by the reminder-file tests: a fresh directory per test, whole-file
+// reads and writes, file-system calls that fail on demand, and a way to lose
+// root's right to ignore file permissions.
+
+#include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+
+#include "platform/os/FileOps.h"
+
+namespace bn::testing {
+
+namespace fs = std::filesystem;
+
+inline std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The names in `dir`, so that a test can see no temporary file was left.
+inline std::set<std::string> Entries(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// Drops the capabilities that let root write read-only files and enter
+// read-only directories; call it only in a child process (EXPECT_EXIT).
+inline bool DropFileCapabilities() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2] = {};
+  if (syscall(SYS_capget, &header, data) != 0) return false;
+  for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+    data[cap / 32].effective &= ~(1u << (cap % 32));
+    data[cap / 32].permitted &= ~(1u << (cap % 32));
+  }
+  return syscall(SYS_capset, &header, data) == 0;
+}
+
+// Every test gets its own empty directory, holding the file under test.
+class TempDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "bellnotes-store-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    outfile = dir / "OUTFILE";
+  }
+  void TearDown() override {
+    // A test may have made the directory read-only.
+    std::error_code ignored;
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(dir, ignored);
+  }
+  fs::path dir;
+  fs::path outfile;
+};
+
+// The real calls, except that the `nth` call (from 1) of one operation fails
+// with `err`; a failing Write may first write part of its bytes.
+class FailingFileOps : public FileOps {
+ public:
+  enum class Op { kOpen, kWrite, kClose, kFsync, kFchmod, kRename, kRenameNoReplace, kLink };
+
+  FailingFileOps(Op op, int nth, int err) : op_(op), nth_(nth), err_(err) {}
+  std::size_t partialWrite = 0;  // bytes a failing Write writes before it fails
+  // As on a file system or kernel without RENAME_NOREPLACE.
+  bool renameNoReplaceUnsupported = false;
+
+  int Open(const char* path, int flags, mode_t mode) override {
+    return Fails(Op::kOpen) ? -1 : FileOps::Open(path, flags, mode);
+  }
+  ssize_t Write(int fd, const void* data, std::size_t size) override {
+    if (!Fails(Op::kWrite)) return FileOps::Write(fd, data, size);
+    if (partialWrite == 0) return -1;
+    return FileOps::Write(fd, data, partialWrite < size ? partialWrite : size);
+  }
+  int Close(int fd) override {
+    if (!Fails(Op::kClose)) return FileOps::Close(fd);
+    FileOps::Close(fd);  // a failed close still releases the descriptor
+    errno = err_;
+    return -1;
+  }
+  int Fsync(int fd) override { return Fails(Op::kFsync) ? -1 : FileOps::Fsync(fd); }
+  int Fchmod(int fd, mode_t mode) override {
+    return Fails(Op::kFchmod) ? -1 : FileOps::Fchmod(fd, mode);
+  }
+  int Rename(const char* from, const char* to) override {
+    return Fails(Op::kRename) ? -1 : FileOps::Rename(from, to);
+  }
+  int RenameNoReplace(const char* from, const char* to) override {
+    if (renameNoReplaceUnsupported) {
+      errno = EINVAL;
+      return -1;
+    }
+    return Fails(Op::kRenameNoReplace) ? -1 : FileOps::RenameNoReplace(from, to);
+  }
+  int Link(const char* from, const char* to) override {
+    return Fails(Op::kLink) ? -1 : FileOps::Link(from, to);
+  }
+
+ private:
+  bool Fails(Op op) {
+    if (op != op_ || ++calls_[op] != nth_) return false;
+    errno = err_;
+    return true;
+  }
+  Op op_;
+  int nth_;
+  int err_;
+  std::map<Op, int> calls_;
+};
+
+}  // namespace bn::testing
