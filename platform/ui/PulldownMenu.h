@@ -57,6 +57,11 @@ class PulldownMenu {
   // input is read (0 for none); (mouseX, mouseY) a first mouse position.
   // Returns the chosen id, 0 when cancelled. The screen under drop-downs is
   // restored when they close; the bar and status row are left as drawn.
+  // A key is examined in this order: F1 (the help beep, after the key hook),
+  // the hot-key list (exact codes), the open drop-down's keys or the bar's,
+  // then Alt + a title's hot letter. A mouse press (key::kMouseClick) on the
+  // drop-down's close mark counts as key::kWindowClosed. The cursor is hidden
+  // while the menu runs and shown again as it was.
   MenuCommandId Run(KeyCode firstKey, int mouseX, int mouseY);
 
   const std::vector<std::pair<KeyCode, MenuCommandId>>& HotKeys() const;
