@@ -45,6 +45,11 @@ class FakeClock final : public Clock {
   LocalDateTime now_;
 };
 
+// What a clock accepts to be set to, the same for the real and the fake one:
+// a real date in the years 1980-2099, a time 00:00:00.00-23:59:59.99.
+bool IsSettableDate(int year, int month, int day);
+bool IsSettableTime(int hour, int minute, int second, int hundredths);
+
 JulianDay TodayJulian(const Clock& clock);
 // "h:mm:ss a.m." / " h:mm:ss p.m." (a one-digit afternoon hour gets a leading space).
 std::string CurrentTimeText(const Clock& clock);
