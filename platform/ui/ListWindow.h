@@ -24,7 +24,7 @@ namespace bn {
 class Console;
 
 struct ListWindowOptions {
-  std::string title;
+  std::string title{};
   Rect area{1, 1, 80, 25};
   Rect limits{1, 1, 80, 25};
   LineStyle frame = LineStyle::kSingle;
@@ -42,17 +42,24 @@ class ListWindow {
   void SetRows(const std::vector<std::string>& rows);
   // Loads a text file, one row per line, each cut to `maxLineLength`
   // characters. False (with `error` set) when the file cannot be read.
-  bool LoadFile(const std::filesystem::path& file, std::size_t maxLineLength,
-                std::string& error);
+  bool LoadFile(const std::filesystem::path& file, std::size_t maxLineLength, std::string& error);
 
   // Draws the window, runs it until F10, Esc or 600 and removes it again
   // (the screen beneath, cursor and text area restored). Returns the code
   // that ended it.
   KeyCode Run();
 
+  // The rows shown (those set, or those loaded).
+  const std::vector<std::string>& Rows() const;
+
   // Tag bit of the row at `index` (from 0), valid after Run.
   bool Tagged(std::size_t index) const;
   const std::vector<char>& Tags() const;
+  // The highlighted row and the first row and column shown (from 0) as the
+  // run left them.
+  std::size_t Highlighted() const;
+  std::size_t TopRow() const;
+  std::size_t LeftColumn() const;
 
  private:
   struct Impl;

@@ -21,7 +21,7 @@ struct ScrollWindowOptions {
   Rect area{1, 1, 80, 25};
   Rect limits{1, 1, 80, 25};
   LineStyle frame = LineStyle::kSingle;
-  std::string title;
+  std::string title{};
 };
 
 class ScrollWindow {

@@ -4,12 +4,17 @@
 // text colour and the text area exactly. F5 zooms it to its move limits and
 // back, Ctrl-F5 moves it and Alt-F5 resizes it (with the arrow keys, Enter or
 // Esc to end), a click on its close mark reports key::kWindowClosed.
+//
+// The close mark is "[" 254 "]" in the top border from column x1 + 2; a click
+// on any of its three cells closes. While moving or resizing, the frame shows
+// in the other line style so the user sees the mode.
 
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/input/KeyCode.h"
 #include "platform/screen/CellGrid.h"
 #include "platform/screen/Screen.h"
 #include "platform/ui/Theme.h"
@@ -22,10 +27,10 @@ struct WindowOptions {
   Rect area{1, 1, 80, 25};    // the frame, inclusive
   Rect limits{1, 1, 80, 25};  // the frame may never leave this
   LineStyle frame = LineStyle::kSingle;
-  std::string title;          // drawn in the top border when not empty
-  bool closeMark = true;      // a close mark in the top border
+  std::string title{};    // drawn in the top border when not empty
+  bool closeMark = true;  // a close mark in the top border
   // Colours; unset ones come from the theme.
-  std::optional<TextAttribute> frameAttr, titleAttr, bodyAttr;
+  std::optional<TextAttribute> frameAttr{}, titleAttr{}, bodyAttr{};
 };
 
 class Window {
@@ -45,7 +50,25 @@ class Window {
   // Frame and inside as they are now (after any zoom, move or resize).
   const Rect& Area() const;
   Rect Inside() const;
+  // True while the frame fills its limits after F5 and F5 would go back.
   bool Zoomed() const;
+
+  // Redraws the window at `area` (kept within the limits and at least the
+  // minimum size) without leaving traces, then calls the redraw callback.
+  void MoveTo(const Rect& area);
+
+  enum class Mode { kNormal, kMoving, kResizing };
+  Mode CurrentMode() const;
+  // Whether (x, y) is on the close mark.
+  bool OnCloseMark(int x, int y) const;
+
+  // The colours in use (the options' or the theme's).
+  TextAttribute FrameAttr() const;
+  TextAttribute BodyAttr() const;
+
+  // Smallest frame Alt-F5 leaves: room for the close mark and one row.
+  static constexpr int kMinWidth = 10;
+  static constexpr int kMinHeight = 3;
 
   // Window keys: F5, Ctrl-F5, Alt-F5 and mouse presses on the frame. Returns
   // kHandled when the key was the window's (its content must be redrawn by

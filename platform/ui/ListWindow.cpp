@@ -1,0 +1,356 @@
+#include "platform/ui/ListWindow.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string_view>
+#include <system_error>
+
+#include "platform/ui/Console.h"
+#include "platform/ui/ScrollBar.h"
+#include "platform/ui/Theme.h"
+#include "platform/ui/Window.h"
+
+namespace bn {
+namespace {
+
+constexpr std::uint8_t kTagMark = 251;  // a check mark in code page 437
+
+// Splits a stream of bytes into rows at LF, dropping one CR before the LF and
+// cutting each row to `maxLength`, without ever holding more of a long line
+// than it keeps.
+class LineCutter {
+ public:
+  LineCutter(std::vector<std::string>& rows, std::size_t maxLength)
+      : rows_(rows), maxLength_(maxLength) {}
+
+  void Feed(const char* data, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+      const char c = data[i];
+      if (c == '\n') {
+        Finish();
+        continue;
+      }
+      if (line_.size() <= maxLength_) line_.push_back(c);
+      ++length_;
+      lastWasCr_ = c == '\r';
+    }
+  }
+  // A last line without a line end still counts.
+  void End() {
+    if (length_ > 0) Finish();
+  }
+
+ private:
+  void Finish() {
+    if (lastWasCr_ && length_ <= maxLength_ + 1) line_.pop_back();
+    if (line_.size() > maxLength_) line_.resize(maxLength_);
+    rows_.push_back(std::move(line_));
+    line_.clear();
+    length_ = 0;
+    lastWasCr_ = false;
+  }
+
+  std::vector<std::string>& rows_;
+  std::size_t maxLength_;
+  std::string line_;
+  std::size_t length_ = 0;  // of the whole line, also the part not kept
+  bool lastWasCr_ = false;
+};
+
+}  // namespace
+
+struct ListWindow::Impl {
+  Console& console;
+  ListWindowOptions options;
+  const Theme& theme;
+  std::vector<std::string> owned;  // the rows of a loaded file
+  const std::vector<std::string>* rows = &owned;
+  std::vector<char> tags;
+  std::size_t longest = 0;
+  // Highlighted row, first row shown, first column shown; all from 0.
+  std::size_t cursor = 0, top = 0, left = 0;
+
+  Impl(Console& c, ListWindowOptions o)
+      : console(c), options(std::move(o)), theme(ThemeFor(console.IsColourDisplay())) {}
+
+  std::size_t Count() const { return rows->size(); }
+  int MarkWidth() const { return options.tagging ? 1 : 0; }
+
+  void Adopt(const std::vector<std::string>& list) {
+    rows = &list;
+    tags.assign(list.size(), 0);
+    longest = 0;
+    for (const std::string& row : list) longest = std::max(longest, row.size());
+    cursor = top = left = 0;
+  }
+
+  // The view as it fits the window now: the page full where the rows allow
+  // it, the highlight on it, no scrolling past the longest row.
+  struct View {
+    Rect inside;
+    std::size_t height, textWidth, maxTop, maxLeft;
+  };
+  View Measure(const Window& window) const {
+    View v;
+    v.inside = window.Inside();
+    v.height = static_cast<std::size_t>(std::max(1, v.inside.Height()));
+    v.textWidth = static_cast<std::size_t>(std::max(1, v.inside.Width() - MarkWidth()));
+    v.maxTop = Count() > v.height ? Count() - v.height : 0;
+    v.maxLeft = longest > v.textWidth ? longest - v.textWidth : 0;
+    return v;
+  }
+  void Normalise(const View& v) {
+    if (Count() == 0) {
+      cursor = top = 0;
+    } else {
+      cursor = std::min(cursor, Count() - 1);
+      if (cursor < top) top = cursor;
+      if (cursor >= top + v.height) top = cursor - v.height + 1;
+      top = std::min(top, v.maxTop);
+    }
+    left = std::min(left, v.maxLeft);
+  }
+
+  TextAttribute RowAttr(std::size_t index, TextAttribute body) const {
+    const bool tagged = tags[index] != 0;
+    if (index == cursor) return tagged ? theme.listTaggedHighlight : theme.listHighlight;
+    return tagged ? theme.listTagged : body;
+  }
+
+  void Paint(const Window& window) {
+    Screen& screen = console.GetScreen();
+    const View v = Measure(window);
+    Normalise(v);
+    const int textX = v.inside.x1 + MarkWidth();
+    for (std::size_t r = 0; r < v.height; ++r) {
+      const int y = v.inside.y1 + static_cast<int>(r);
+      const std::size_t index = top + r;
+      if (index >= Count()) {
+        screen.FillArea(v.inside.x1, y, v.inside.x2, y, window.BodyAttr(), ' ');
+        continue;
+      }
+      const TextAttribute a = RowAttr(index, window.BodyAttr());
+      if (options.tagging) screen.PutChar(v.inside.x1, y, tags[index] ? kTagMark : ' ', a);
+      std::string_view text = (*rows)[index];
+      text = left < text.size() ? text.substr(left, v.textWidth) : std::string_view{};
+      screen.WriteAt(textX, y, a, text);
+      screen.FillArea(textX + static_cast<int>(text.size()), y, v.inside.x2, y, a, ' ');
+    }
+    const Rect& frame = window.Area();
+    const int lastRow = Count() > 0 ? static_cast<int>(Count() - 1) : 0;
+    ScrollBar(ScrollBar::Orientation::kVertical, frame, static_cast<int>(cursor), lastRow)
+        .Draw(screen, theme.scrollBar);
+    ScrollBar(ScrollBar::Orientation::kHorizontal, frame, static_cast<int>(left),
+              static_cast<int>(v.maxLeft))
+        .Draw(screen, theme.scrollBar);
+  }
+
+  void MoveCursorBy(std::ptrdiff_t delta) {
+    if (Count() == 0) return;
+    const auto last = static_cast<std::ptrdiff_t>(Count() - 1);
+    cursor = static_cast<std::size_t>(
+        std::clamp(static_cast<std::ptrdiff_t>(cursor) + delta, std::ptrdiff_t{0}, last));
+  }
+
+  // One key of the list itself; false when it is none of its keys.
+  bool Act(KeyCode code, const View& v) {
+    switch (code) {
+      case key::kUp:
+        MoveCursorBy(-1);
+        return true;
+      case key::kDown:
+        MoveCursorBy(1);
+        return true;
+      case key::kPgUp:
+        MoveCursorBy(-static_cast<std::ptrdiff_t>(v.height));
+        top = top > v.height ? top - v.height : 0;
+        return true;
+      case key::kPgDn:
+        MoveCursorBy(static_cast<std::ptrdiff_t>(v.height));
+        top = std::min(top + v.height, v.maxTop);
+        return true;
+      case key::kCtrlPgUp:
+        cursor = top = 0;
+        return true;
+      case key::kCtrlPgDn:
+        top = v.maxTop;
+        cursor = Count() > 0 ? Count() - 1 : 0;
+        return true;
+      case key::kLeft:
+        if (left > 0) --left;
+        return true;
+      case key::kRight:
+        if (left < v.maxLeft) ++left;
+        return true;
+      case key::kHome:
+        left = 0;
+        return true;
+      case key::kEnd:
+        left = v.maxLeft;
+        return true;
+      default:
+        break;
+    }
+    if (!options.tagging) return false;
+    if (code == key::kEnter || code == key::kSpace) {
+      if (Count() == 0) return true;
+      tags[cursor] = tags[cursor] ? 0 : 1;
+      MoveCursorBy(1);
+      return true;
+    }
+    if (code == key::Alt('T') || code == key::Alt('U')) {
+      std::fill(tags.begin(), tags.end(), code == key::Alt('T') ? 1 : 0);
+      return true;
+    }
+    return false;
+  }
+
+  // A press on a scroll bar acts as the key it stands for; one on a row
+  // highlights it.
+  bool Click(const InputEvent& event, const Window& window, const View& v) {
+    using Hit = ScrollBar::Hit;
+    const Rect& frame = window.Area();
+    const int lastRow = Count() > 0 ? static_cast<int>(Count() - 1) : 0;
+    const Hit vertical =
+        ScrollBar(ScrollBar::Orientation::kVertical, frame, static_cast<int>(cursor), lastRow)
+            .HitAt(event.x, event.y);
+    switch (vertical) {
+      case Hit::kLineBack:
+        return Act(key::kUp, v);
+      case Hit::kLineForward:
+        return Act(key::kDown, v);
+      case Hit::kPageBack:
+        return Act(key::kPgUp, v);
+      case Hit::kPageForward:
+        return Act(key::kPgDn, v);
+      case Hit::kNone:
+        break;
+    }
+    const Hit horizontal = ScrollBar(ScrollBar::Orientation::kHorizontal, frame,
+                                     static_cast<int>(left), static_cast<int>(v.maxLeft))
+                               .HitAt(event.x, event.y);
+    switch (horizontal) {
+      case Hit::kLineBack:
+        return Act(key::kLeft, v);
+      case Hit::kLineForward:
+        return Act(key::kRight, v);
+      case Hit::kPageBack:
+        left = left > v.textWidth ? left - v.textWidth : 0;
+        return true;
+      case Hit::kPageForward:
+        left = std::min(left + v.textWidth, v.maxLeft);
+        return true;
+      case Hit::kNone:
+        break;
+    }
+    if (!v.inside.Contains(event.x, event.y)) return false;
+    const std::size_t index = top + static_cast<std::size_t>(event.y - v.inside.y1);
+    if (index >= Count()) return false;
+    cursor = index;
+    return true;
+  }
+};
+
+ListWindow::ListWindow(Console& console, ListWindowOptions options)
+    : impl_(std::make_unique<Impl>(console, std::move(options))) {}
+
+ListWindow::~ListWindow() = default;
+
+void ListWindow::SetRows(const std::vector<std::string>& rows) {
+  impl_->Adopt(rows);
+}
+
+bool ListWindow::LoadFile(const std::filesystem::path& file, std::size_t maxLineLength,
+                          std::string& error) {
+  std::vector<std::string>& rows = impl_->owned;
+  rows.clear();
+  impl_->Adopt(rows);
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    error = std::strerror(EISDIR);
+    return false;
+  }
+  std::FILE* stream = std::fopen(file.c_str(), "rb");
+  if (stream == nullptr) {
+    error = std::strerror(errno);
+    return false;
+  }
+  LineCutter cutter(rows, maxLineLength);
+  char buffer[64 * 1024];
+  bool readFailed = false;
+  try {
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) cutter.Feed(buffer, got);
+    readFailed = std::ferror(stream) != 0;
+    if (!readFailed) cutter.End();
+  } catch (const std::bad_alloc&) {
+    // Out of memory for a further line: the lines read so far stay.
+  }
+  const int readErrno = errno;
+  std::fclose(stream);
+  if (readFailed) {
+    error = std::strerror(readErrno);
+    rows.clear();
+    impl_->Adopt(rows);
+    return false;
+  }
+  impl_->Adopt(rows);
+  return true;
+}
+
+KeyCode ListWindow::Run() {
+  Impl& list = *impl_;
+  Window window(list.console, WindowOptions{.area = list.options.area,
+                                            .limits = list.options.limits,
+                                            .frame = list.options.frame,
+                                            .title = list.options.title});
+  window.SetRedraw([&] { list.Paint(window); });
+  window.Draw();
+  list.console.GetScreen().CursorOff();
+  list.Paint(window);
+  KeyCode result = key::kEsc;
+  for (;;) {
+    const InputEvent event = list.console.GetInput();
+    const Window::KeyResult handled = window.HandleKey(event);
+    if (handled == Window::KeyResult::kClosed) {
+      result = key::kWindowClosed;
+      break;
+    }
+    if (handled == Window::KeyResult::kHandled) continue;
+    if (event.code == key::kF10 || event.code == key::kEsc || event.code == key::kWindowClosed) {
+      result = event.code;
+      break;
+    }
+    const Impl::View view = list.Measure(window);
+    const bool acted = event.code == key::kMouseClick ? list.Click(event, window, view)
+                                                      : list.Act(event.code, view);
+    if (acted) list.Paint(window);
+  }
+  window.Remove();
+  return result;
+}
+
+bool ListWindow::Tagged(std::size_t index) const {
+  return index < impl_->tags.size() && impl_->tags[index] != 0;
+}
+
+const std::vector<char>& ListWindow::Tags() const {
+  return impl_->tags;
+}
+const std::vector<std::string>& ListWindow::Rows() const {
+  return *impl_->rows;
+}
+std::size_t ListWindow::Highlighted() const {
+  return impl_->cursor;
+}
+std::size_t ListWindow::TopRow() const {
+  return impl_->top;
+}
+std::size_t ListWindow::LeftColumn() const {
+  return impl_->left;
+}
+
+}  // namespace bn
