@@ -1,0 +1,111 @@
+#include "platform/os/DevicePrinterPort.h"
+
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/os/Fatal.h"
+
+namespace bn {
+namespace {
+
+constexpr std::string_view kOpening = "opening ";
+constexpr std::string_view kWriting = "writing to ";
+constexpr mode_t kNewFileMode = 0666;  // less the umask
+
+// The status byte as the PC's printer service gives it: bit 7 not busy, bit
+// 5 paper out, bit 4 selected, bit 3 error. The port's error line is active
+// low, so that bit is the inverse of the driver's.
+constexpr std::uint8_t kNotBusy = 0x80;
+constexpr std::uint8_t kPaperOut = 0x20;
+constexpr std::uint8_t kSelected = 0x10;
+constexpr std::uint8_t kError = 0x08;
+constexpr std::uint8_t kTested = kNotBusy | kPaperOut | kSelected | kError;
+constexpr std::uint8_t kReadyPattern = kNotBusy | kSelected;
+
+constexpr unsigned kUsbPrinterMajor = 180;
+
+[[noreturn]] void Fail(int errnoValue, std::string_view operation, const std::string& name) {
+  std::string place(operation);
+  place += name;
+  FatalErrno(errnoValue, true, place);
+}
+
+}  // namespace
+
+PrinterStatusCode PrinterStatusFromDriverByte(std::uint8_t driverStatus, bool usbPrinter) {
+  auto s = static_cast<std::uint8_t>(driverStatus ^ kError);
+  if (usbPrinter) s |= kNotBusy;
+  if ((s & kTested) == kReadyPattern) return PrinterStatusCode::kReady;
+  if (s & kPaperOut) return PrinterStatusCode::kPaperOut;
+  if (!(s & kSelected)) return PrinterStatusCode::kOffLine;
+  if (!(s & kNotBusy)) return PrinterStatusCode::kBusy;
+  return PrinterStatusCode::kIoError;
+}
+
+DevicePrinterPort::DevicePrinterPort(const std::filesystem::path& path, std::string name)
+    : name_(std::move(name)) {
+  // Non-blocking only while opening: a parallel-port driver may otherwise
+  // refuse or hold the open while the printer is off line, and that is for
+  // the readiness check to report, not a reason to stop.
+  fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, kNewFileMode);
+  if (fd_ < 0) Fail(errno, kOpening, name_);
+  const int flags = ::fcntl(fd_, F_GETFL);
+  if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) < 0) Fail(errno, kOpening, name_);
+  // Raw mode for a printer on a serial line: no output translation.
+  if (::isatty(fd_)) {
+    termios mode{};
+    if (::tcgetattr(fd_, &mode) == 0) {
+      mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+      ::tcsetattr(fd_, TCSANOW, &mode);
+    }
+  }
+}
+
+DevicePrinterPort DevicePrinterPort::OpenDefault(const std::filesystem::path& directory) {
+  const char* configured = std::getenv(kPrinterEnvironmentVariable);
+  if (configured != nullptr && *configured != '\0') {
+    return DevicePrinterPort(configured, configured);
+  }
+  return DevicePrinterPort(directory / kDefaultPrinterName, kDefaultPrinterName);
+}
+
+DevicePrinterPort::DevicePrinterPort(DevicePrinterPort&& other) noexcept
+    : fd_(other.fd_), name_(std::move(other.name_)) {
+  other.fd_ = -1;
+}
+
+DevicePrinterPort::~DevicePrinterPort() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void DevicePrinterPort::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) Fail(n == 0 ? ENOSPC : errno, kWriting, name_);
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+PrinterStatusCode DevicePrinterPort::Status() {
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0 || !S_ISCHR(info.st_mode)) return PrinterStatusCode::kReady;
+  int status = 0;
+  if (::ioctl(fd_, LPGETSTATUS, &status) != 0) {
+    // Not a printer driver at all (a terminal, /dev/null): nothing to tell.
+    if (errno == ENOTTY || errno == EINVAL) return PrinterStatusCode::kReady;
+    return PrinterStatusCode::kIoError;
+  }
+  return PrinterStatusFromDriverByte(static_cast<std::uint8_t>(status),
+                                     major(info.st_rdev) == kUsbPrinterMajor);
+}
+
+}  // namespace bn

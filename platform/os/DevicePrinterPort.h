@@ -1,0 +1,49 @@
+#pragma once
+// The real printer stream: a printer device (/dev/usb/lp0, /dev/lp0) or a
+// file, opened once for appending so that no earlier printout is lost. Bytes
+// go out unchanged and unbuffered: each Write is written through at once.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/os/PrinterPort.h"
+
+namespace bn {
+
+// Where printer output goes: the path in BELLNOTES_PRINTER when it is set
+// and not empty, else the file LPT1 in `directory`.
+inline constexpr const char* kPrinterEnvironmentVariable = "BELLNOTES_PRINTER";
+inline constexpr const char* kDefaultPrinterName = "LPT1";
+
+class DevicePrinterPort final : public PrinterPort {
+ public:
+  // Opens `path` for writing at its end, creating a missing file. `name` is
+  // what a fatal error names ("opening LPT1"). Any failure ends the program
+  // with its runtime error.
+  DevicePrinterPort(const std::filesystem::path& path, std::string name);
+  // The printer of this run: BELLNOTES_PRINTER or `directory`/LPT1.
+  static DevicePrinterPort OpenDefault(const std::filesystem::path& directory = ".");
+  DevicePrinterPort(DevicePrinterPort&& other) noexcept;
+  DevicePrinterPort& operator=(DevicePrinterPort&&) = delete;
+  ~DevicePrinterPort() override;
+
+  void Write(std::string_view bytes) override;
+  // From the printer driver's status where the target is a printer device;
+  // Ready for a file or a device that cannot tell.
+  PrinterStatusCode Status() override;
+
+  const std::string& Name() const { return name_; }
+
+ private:
+  int fd_ = -1;
+  std::string name_;
+};
+
+// The status byte a Linux printer driver reports (LPGETSTATUS: the parallel
+// port's status lines, or a USB printer's port-status byte, which has no busy
+// line) turned into the printer status codes, tested in the codes' order.
+PrinterStatusCode PrinterStatusFromDriverByte(std::uint8_t driverStatus, bool usbPrinter);
+
+}  // namespace bn

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/os/DevicePrinterPort.h"
+
+namespace bn {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class DevicePrinterPortTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("printer-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ::unsetenv(kPrinterEnvironmentVariable);
+  }
+  void TearDown() override {
+    ::unsetenv(kPrinterEnvironmentVariable);
+    fs::remove_all(dir);
+  }
+  fs::path dir;
+};
+
+TEST_F(DevicePrinterPortTest, DefaultIsAFileLpt1AppendedToWithBytesUnchanged) {
+  std::ofstream(dir / "LPT1", std::ios::binary) << "earlier printout\r\n";
+  {
+    DevicePrinterPort port = DevicePrinterPort::OpenDefault(dir);
+    EXPECT_EQ(port.Name(), "LPT1");
+    port.Write(std::string("\x1b@\x0f\r\n\x89\0end", 9));
+    // Unbuffered: the bytes are in the file before the port is closed.
+    EXPECT_EQ(ReadAll(dir / "LPT1"), std::string("earlier printout\r\n\x1b@\x0f\r\n\x89\0end", 27));
+    EXPECT_EQ(port.Status(), PrinterStatusCode::kReady) << "a file is always ready";
+  }
+}
+
+TEST_F(DevicePrinterPortTest, EnvironmentVariableNamesTheTarget) {
+  const fs::path target = dir / "printed.prn";
+  ::setenv(kPrinterEnvironmentVariable, target.c_str(), 1);
+  DevicePrinterPort port = DevicePrinterPort::OpenDefault(dir);
+  port.Write("x");
+  EXPECT_EQ(ReadAll(target), "x");
+  EXPECT_FALSE(fs::exists(dir / "LPT1"));
+  EXPECT_EQ(port.Name(), target.string());
+}
+
+TEST_F(DevicePrinterPortTest, DeviceThatIsNoPrinterCountsAsReady) {
+  DevicePrinterPort port("/dev/null", "/dev/null");
+  port.Write("discarded");
+  EXPECT_EQ(port.Status(), PrinterStatusCode::kReady);
+}
+
+TEST_F(DevicePrinterPortTest, OpeningFailureEndsTheProgramWithItsCode) {
+  const fs::path missingDir = dir / "no" / "such";
+  EXPECT_EXIT(DevicePrinterPort(missingDir / "LPT1", "LPT1"), ::testing::ExitedWithCode(2),
+              "^Runtime error 2 at opening LPT1\\.\n$");
+}
+
+TEST_F(DevicePrinterPortTest, WriteFailureEndsTheProgramWithTheWriteCode) {
+  EXPECT_EXIT(
+      {
+        DevicePrinterPort port("/dev/full", "LPT1");
+        port.Write("x");
+      },
+      ::testing::ExitedWithCode(101), "^Runtime error 101 at writing to LPT1\\.\n$");
+}
+
+TEST(PrinterStatusFromDriverByteTest, MapsTheStatusLinesInTheCodesOrder) {
+  struct Case {
+    std::uint8_t driver;
+    bool usb;
+    PrinterStatusCode want;
+  };
+  // Parallel port lines: 0x80 not busy, 0x20 paper out, 0x10 selected,
+  // 0x08 no error (the line is active low).
+  const Case cases[] = {
+      {0x98, false, PrinterStatusCode::kReady},
+      {0xD8, false, PrinterStatusCode::kReady},  // acknowledge is not looked at
+      {0xB8, false, PrinterStatusCode::kPaperOut},
+      {0x30, false, PrinterStatusCode::kPaperOut},  // paper out before off line
+      {0x88, false, PrinterStatusCode::kOffLine},
+      {0x18, false, PrinterStatusCode::kBusy},
+      {0x90, false, PrinterStatusCode::kIoError},
+      {0x18, true, PrinterStatusCode::kReady},  // a USB printer has no busy line
+      {0x08, true, PrinterStatusCode::kOffLine},
+      {0x38, true, PrinterStatusCode::kPaperOut},
+      {0x10, true, PrinterStatusCode::kIoError},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PrinterStatusFromDriverByte(c.driver, c.usb), c.want)
+        << std::hex << int(c.driver) << (c.usb ? " usb" : "");
+  }
+}
+
+}  // namespace
+}  // namespace bn
