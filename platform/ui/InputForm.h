@@ -11,9 +11,28 @@
 // button's action code (9-17, or 3/4 for buttons that finish or escape).
 //
 // Every item shows its hint at the form's hint position while it is active.
+//
+// Keys of the toolkit: inside text, number and picture fields characters,
+// Backspace, Del, Home, End, Left and Right edit (characters are inserted;
+// one that the field cannot take is dropped); a date field is typed over
+// place by place. On a button Enter and Space press it. Enter in a field, and
+// any key an item does not use, does nothing. A click on an item makes it
+// the active one (after the active item accepted) and, on a button, presses
+// it. The " Invalid Input! " texts of the fields:
+//   date:   " The date you entered is invalid. ", " Enter a date in the format:",
+//           " MM/DD/YYYY"
+//   range:  " The date you entered is too early. ", " The earliest acceptable date is: ",
+//           " 01/01/1980" (and the same with "too late" / "latest")
+//   number: " The number you entered is out of range. ",
+//           " Enter a number in the following range: ", " 1 to 999"
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/date/DateServices.h"
@@ -35,7 +54,7 @@ struct FieldPlace {
   std::string hint;     // shown while the item is active
 };
 
-class FormItem;  // the common base of the item kinds (FormItems.h)
+class FormItem;  // the common base of the item kinds (form/FormItem.h)
 
 class InputForm {
  public:
@@ -51,14 +70,18 @@ class InputForm {
   // is accepted and reads as 0.
   class NumberField& AddNumberField(FieldPlace place, int width, long min, long max,
                                     std::string initial = {});
-  // Text of at most `maxLength` characters shown in `width` cells, taking
-  // only the characters `accepts` allows (default: codes 32-255).
-  class TextField& AddTextField(FieldPlace place, int width, std::size_t maxLength);
+  // Text of at most `maxLength` characters shown in `width` cells (scrolled
+  // sideways when longer), taking only the codes 32-255 that `accepts`
+  // allows (default: all of them).
+  class TextField& AddTextField(FieldPlace place, int width, std::size_t maxLength,
+                                std::function<bool(std::uint8_t)> accepts = {});
   // Picture: '#' a digit (also '-' and '.'), '*' any character; `allowed`,
   // when not empty, limits every position to those characters.
   class PictureField& AddPictureField(FieldPlace place, std::string picture,
                                       std::string allowed = {});
-  class CheckBoxGroup& AddCheckBoxGroup(Rect area, std::string title);
+  // The area's top row carries the title; the boxes follow one per row (see
+  // form/CheckBoxGroupItem.h for the keys inside the group).
+  class CheckBoxGroup& AddCheckBoxGroup(Rect area, std::string title, std::string hint = {});
   // `text` with the hot letter between tildes (" ~S~ave "); `action` is the
   // code Run returns; `altKey` presses it from anywhere.
   class Button& AddButton(int x, int y, std::string text, int action, KeyCode altKey,
@@ -69,7 +92,9 @@ class InputForm {
   void SetControlKeys(std::vector<std::pair<KeyCode, FormAction>> keys);
   void AddHotKey(KeyCode code, FormAction action);
 
-  // Where hints go and in which colour (0 keeps the colours there).
+  // Where hints go and in which colour (0 keeps the colours there); by
+  // default column 10, row 24, attribute 0. A new hint first blanks the
+  // one shown before.
   void SetHintPlace(int x, int y, TextAttribute attribute);
 
   // Draws every item and runs until an action ends the form. Values and the
@@ -95,6 +120,8 @@ class DateField {
   virtual void SetText(std::string_view text) = 0;
   // DateTextToJulian of the text; an empty field reads as 01/01/1980.
   virtual JulianDay Value() const = 0;
+  // Dates outside [earliest, latest] are refused too (none by default).
+  virtual void SetRange(JulianDay earliest, JulianDay latest) = 0;
 };
 
 class NumberField {
