@@ -67,9 +67,7 @@ struct InputForm::Impl {
     return ref;
   }
 
-  void DrawItem(std::size_t index) {
-    items[index]->Draw(GetScreen(), GetTheme(), index == active);
-  }
+  void DrawItem(std::size_t index) { items[index]->Draw(GetScreen(), GetTheme(), index == active); }
 
   void ShowHint(const std::string& hint) {
     Screen& screen = GetScreen();
@@ -194,8 +192,7 @@ PictureField& InputForm::AddPictureField(FieldPlace place, std::string picture,
 }
 
 CheckBoxGroup& InputForm::AddCheckBoxGroup(Rect area, std::string title, std::string hint) {
-  return impl_->Add(
-      std::make_unique<CheckBoxGroupItem>(area, std::move(title), std::move(hint)));
+  return impl_->Add(std::make_unique<CheckBoxGroupItem>(area, std::move(title), std::move(hint)));
 }
 
 Button& InputForm::AddButton(int x, int y, std::string text, int action, KeyCode altKey,
@@ -244,7 +241,9 @@ int InputForm::Run() {
   }
 }
 
-std::size_t InputForm::ActiveIndex() const { return impl_->active; }
+std::size_t InputForm::ActiveIndex() const {
+  return impl_->active;
+}
 
 void InputForm::SetActiveIndex(std::size_t index) {
   impl_->active = impl_->items.empty() ? 0 : std::min(index, impl_->items.size() - 1);

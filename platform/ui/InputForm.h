@@ -49,9 +49,9 @@ inline constexpr int kFormEscape = 4;
 enum class FormAction { kNextItem, kPreviousItem, kFinish, kEscape };
 
 struct FieldPlace {
-  int x = 1, y = 1;     // the field's first cell
-  std::string label;    // drawn on the field's row ending one column before it
-  std::string hint;     // shown while the item is active
+  int x = 1, y = 1;   // the field's first cell
+  std::string label;  // drawn on the field's row ending one column before it
+  std::string hint;   // shown while the item is active
 };
 
 class FormItem;  // the common base of the item kinds (form/FormItem.h)

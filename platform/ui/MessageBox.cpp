@@ -12,8 +12,8 @@ namespace {
 
 constexpr const char* kDefaultButton = " ~O~k ";
 constexpr const char* kInvalidInputTitle = " Invalid Input! ";
-constexpr int kSideMargin = 2;   // frame and one blank column
-constexpr int kExtraRows = 4;    // top border, empty row, button row, bottom border
+constexpr int kSideMargin = 2;  // frame and one blank column
+constexpr int kExtraRows = 4;   // top border, empty row, button row, bottom border
 
 // The letter a hot key stands for: a character in either case or Alt+letter.
 char LetterOf(KeyCode code) {
@@ -35,7 +35,9 @@ struct MessageBox::Impl {
 
   Rect Area() const {
     int content = std::max(static_cast<int>(title.size()), button.Width());
-    for (const std::string& line : lines) content = std::max(content, static_cast<int>(line.size()));
+    for (const std::string& line : lines) {
+      content = std::max(content, static_cast<int>(line.size()));
+    }
     const int width = std::min(Screen::kWidth, content + 2 * kSideMargin);
     const int height = std::min(Screen::kHeight, static_cast<int>(lines.size()) + kExtraRows);
     const int x1 = (Screen::kWidth - width) / 2 + 1;
@@ -80,7 +82,9 @@ MessageBox::MessageBox(Console& console, std::string title)
     : impl_(std::make_unique<Impl>(console, std::move(title))) {}
 MessageBox::~MessageBox() = default;
 
-void MessageBox::AddLine(std::string line) { impl_->lines.push_back(std::move(line)); }
+void MessageBox::AddLine(std::string line) {
+  impl_->lines.push_back(std::move(line));
+}
 
 void MessageBox::SetButton(std::string text, KeyCode hotKey) {
   impl_->button = HotText::Parse(text);
@@ -88,7 +92,9 @@ void MessageBox::SetButton(std::string text, KeyCode hotKey) {
   impl_->hotLetter = letter != 0 ? letter : impl_->button.hotLetter;
 }
 
-void MessageBox::CloseOnAnyKey(bool anyKey) { impl_->anyKey = anyKey; }
+void MessageBox::CloseOnAnyKey(bool anyKey) {
+  impl_->anyKey = anyKey;
+}
 
 void MessageBox::Show() {
   Screen& screen = impl_->console.GetScreen();
@@ -101,7 +107,9 @@ void MessageBox::Show() {
   screen.Restore(saved);
 }
 
-const std::vector<std::string>& MessageBox::Lines() const { return impl_->lines; }
+const std::vector<std::string>& MessageBox::Lines() const {
+  return impl_->lines;
+}
 
 void ShowInvalidInput(Console& console, const std::vector<std::string>& lines) {
   console.ErrorSound();

@@ -2,8 +2,7 @@
 
 namespace bn {
 
-ButtonItem::ButtonItem(int x, int y, std::string text, int action, KeyCode altKey,
-                       std::string hint)
+ButtonItem::ButtonItem(int x, int y, std::string text, int action, KeyCode altKey, std::string hint)
     : x_(x),
       y_(y),
       text_(HotText::Parse(text)),

@@ -62,13 +62,14 @@ void CheckBoxGroupItem::Draw(Screen& screen, const Theme& theme, bool active) co
     const int y = RowOf(i);
     if (y > area_.y2) break;
     const int x = area_.x1 + kBoxOffset;
+    // Only the mark is lit: the texts keep the colours of the screen under
+    // them, which a lit look would overwrite.
     const bool lit = active && i == highlighted_;
     screen.WriteAt(x, y, lit ? theme.fieldActive : theme.fieldNormal,
                    boxes_[i].checked ? kChecked : kUnchecked);
     const int textX = x + static_cast<int>(std::char_traits<char>::length(kChecked));
-    const TextAttribute textAttr = lit ? theme.fieldActive : theme.labelText;
-    const TextAttribute hotAttr =
-        lit ? theme.fieldActive : HotLetterOn(screen.At(textX, y).attr, theme);
+    const TextAttribute textAttr = theme.labelText;
+    const TextAttribute hotAttr = HotLetterOn(screen.At(textX, y).attr, theme);
     boxes_[i].text.Draw(screen, textX, y, textAttr, hotAttr);
   }
 }

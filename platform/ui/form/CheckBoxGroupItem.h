@@ -2,10 +2,10 @@
 // A group of check boxes, one item of the form. The area's top row is a
 // rule with the group's title; the boxes stand one per row below it
 // ("[X] Compressed"), and the rule becomes a whole frame when the area has
-// a row to spare under the last box. While the group is active one box is
-// highlighted: Space toggles it, Up and Down move the highlight (when the
-// form has not taken those keys), a box's hot letter in either case
-// highlights and toggles that box, and so does a click on its row.
+// a row to spare under the last box. While the group is active one box's
+// mark is highlighted (the cursor stands in it): Space toggles it, Up and Down move the highlight
+// (when the form has not taken those keys), a box's hot letter in either case highlights and
+// toggles that box, and so does a click on its row.
 
 #include "platform/ui/InputForm.h"
 #include "platform/ui/form/FormItem.h"

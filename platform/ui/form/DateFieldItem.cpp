@@ -30,7 +30,9 @@ std::size_t PlaceOf(int cell) {
   return static_cast<std::size_t>(std::clamp(place, 0, 7));
 }
 
-bool IsSeparatorCell(int cell) { return cell == 2 || cell == 5; }
+bool IsSeparatorCell(int cell) {
+  return cell == 2 || cell == 5;
+}
 
 }  // namespace
 

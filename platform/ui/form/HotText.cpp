@@ -14,8 +14,7 @@ HotText HotText::Parse(std::string_view text) {
     }
     if (inside && result.hotIndex < 0) {
       result.hotIndex = static_cast<int>(result.shown.size());
-      result.hotLetter =
-          static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      result.hotLetter = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     result.shown.push_back(c);
   }
@@ -26,7 +25,8 @@ void HotText::Draw(CellGrid& grid, int x, int y, TextAttribute attribute,
                    TextAttribute hotAttribute) const {
   grid.WriteAt(x, y, attribute, shown);
   if (hotIndex >= 0) {
-    grid.WriteAt(x + hotIndex, y, hotAttribute, shown.substr(static_cast<std::size_t>(hotIndex), 1));
+    grid.WriteAt(x + hotIndex, y, hotAttribute,
+                 shown.substr(static_cast<std::size_t>(hotIndex), 1));
   }
 }
 

@@ -25,15 +25,16 @@ NumberFieldItem::NumberFieldItem(FieldPlace place, int width, long min, long max
       min_(min),
       max_(max) {}
 
-long NumberFieldItem::Value() const { return Parse(Content()).value_or(0); }
+long NumberFieldItem::Value() const {
+  return Parse(Content()).value_or(0);
+}
 
 std::vector<std::string> NumberFieldItem::Problem() const {
   if (Content().empty()) return {};
   // A lone minus is no number: it is refused like one out of range.
   const std::optional<long> value = Parse(Content());
   if (value && *value >= min_ && *value <= max_) return {};
-  return {kOutOfRange, kRangeIntro,
-          " " + std::to_string(min_) + " to " + std::to_string(max_)};
+  return {kOutOfRange, kRangeIntro, " " + std::to_string(min_) + " to " + std::to_string(max_)};
 }
 
 bool NumberFieldItem::Allows(std::string_view candidate) const {

@@ -4,8 +4,7 @@
 
 namespace bn {
 
-TextFieldItem::TextFieldItem(FieldPlace place, int width, std::size_t maxLength,
-                             Accepts accepts)
+TextFieldItem::TextFieldItem(FieldPlace place, int width, std::size_t maxLength, Accepts accepts)
     : LineField(std::move(place), width, maxLength), accepts_(std::move(accepts)) {}
 
 bool TextFieldItem::Allows(std::string_view candidate) const {
