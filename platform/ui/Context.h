@@ -21,7 +21,10 @@ struct Context {
   std::filesystem::path directory = ".";
   // The program's global key hook (F1 help, F4 month table), set at start-up
   // so that screens which install it again can do so.
-  KeyHook globalKeyHook;
+  KeyHook globalKeyHook{};
+  // How many help windows stand open one above the other (F1 inside help
+  // opens another); further F1 presses are refused beyond a limit.
+  int helpNesting = 0;
 
   std::filesystem::path File(const char* name) const { return directory / name; }
 };

@@ -1,0 +1,73 @@
+#include "app/CommandLoop.h"
+
+#include "app/Features.h"
+#include "app/HelpFile.h"
+#include "app/MainMenu.h"
+#include "app/MainScreen.h"
+#include "platform/ui/Context.h"
+
+namespace bn {
+namespace {
+
+using Handler = void (*)(Context& context, char classLetter);
+
+struct Command {
+  MenuCommandId id;
+  Handler handler;
+  char classLetter;  // the ReminderClass the handler works on, 0 for none
+};
+
+void Features(Context& context, char) {
+  ShowFeatures(context.console);
+}
+void Help(Context& context, char) {
+  ShowHelpFile(context);
+}
+
+// Ids 0, 10, 18, 26, 40, 50, 65 (cancel and the titles that own drop-downs)
+// and 85 (the loop ends on it) have no row.
+constexpr Command kCommands[] = {
+    {menu_id::kFeatures, Features, 0},
+    {menu_id::kHelp, Help, 0},
+};
+
+constexpr int kCursorColumn = 25;
+constexpr int kCursorRow = 15;
+
+}  // namespace
+
+void DispatchCommand(Context& context, MenuCommandId id) {
+  for (const Command& command : kCommands) {
+    if (command.id == id) {
+      command.handler(context, command.classLetter);
+      return;
+    }
+  }
+}
+
+void RunCommandLoop(Context& context) {
+  Console& console = context.console;
+  for (;;) {
+    // Handlers may have installed a hook of their own meanwhile.
+    console.SetKeyHook(context.globalKeyHook);
+    DrawMainScreen(console);
+    MenuCommandId id;
+    {
+      const auto menu = BuildMainMenu(console);
+      id = menu->Run(key::kEnter, 0, 0);
+    }
+    console.GetScreen().PlaceCursor(kCursorColumn, kCursorRow);
+    DispatchCommand(context, id);
+    if (id == menu_id::kExit) return;
+  }
+}
+
+void ClearExitScreen(Console& console) {
+  Screen& s = console.GetScreen();
+  s.FillArea(1, 1, Screen::kWidth, Screen::kHeight, 0, ' ');
+  s.ClearTextArea();
+  s.PlaceCursor(1, 1);
+  s.SetTextColour(colour::kWhite);
+}
+
+}  // namespace bn

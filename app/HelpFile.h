@@ -1,0 +1,19 @@
+#pragma once
+// On-line help: MANUAL.HLP of the current directory in a list window.
+
+namespace bn {
+
+struct Context;
+
+inline constexpr const char* kHelpFileName = "MANUAL.HLP";
+// Help windows opened one above the other by F1 inside help; one more F1 is
+// refused.
+inline constexpr int kMaxHelpNesting = 8;
+
+// Without a MANUAL.HLP nothing is shown. One that cannot be read (a
+// directory, no permission) is reported in a message box instead of ending
+// the program. Otherwise the lines are shown read-only until F10, Esc or a
+// click on the close mark, and the screen beneath is put back.
+void ShowHelpFile(Context& context);
+
+}  // namespace bn
