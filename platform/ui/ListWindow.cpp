@@ -67,7 +67,9 @@ struct ListWindow::Impl {
   ListWindowOptions options;
   const Theme& theme;
   std::vector<std::string> owned;  // the rows of a loaded file
-  const std::vector<std::string>* rows = &owned;
+  // What is drawn: views of the caller's rows or of `owned`.
+  std::vector<std::string_view> ownViews;
+  const std::vector<std::string_view>* rows = &ownViews;
   std::vector<char> tags;
   std::size_t longest = 0;
   // Highlighted row, first row shown, first column shown; all from 0.
@@ -79,12 +81,16 @@ struct ListWindow::Impl {
   std::size_t Count() const { return rows->size(); }
   int MarkWidth() const { return options.tagging ? 1 : 0; }
 
-  void Adopt(const std::vector<std::string>& list) {
+  void Adopt(const std::vector<std::string_view>& list) {
     rows = &list;
     tags.assign(list.size(), 0);
     longest = 0;
-    for (const std::string& row : list) longest = std::max(longest, row.size());
+    for (const std::string_view row : list) longest = std::max(longest, row.size());
     cursor = top = left = 0;
+  }
+  void Adopt(const std::vector<std::string>& list) {
+    ownViews.assign(list.begin(), list.end());
+    Adopt(ownViews);
   }
 
   // The view as it fits the window now: the page full where the rows allow
@@ -262,6 +268,9 @@ ListWindow::~ListWindow() = default;
 void ListWindow::SetRows(const std::vector<std::string>& rows) {
   impl_->Adopt(rows);
 }
+void ListWindow::SetRows(const std::vector<std::string_view>& rows) {
+  impl_->Adopt(rows);
+}
 
 bool ListWindow::LoadFile(const std::filesystem::path& file, std::size_t maxLineLength,
                           std::string& error) {
@@ -340,8 +349,11 @@ bool ListWindow::Tagged(std::size_t index) const {
 const std::vector<char>& ListWindow::Tags() const {
   return impl_->tags;
 }
-const std::vector<std::string>& ListWindow::Rows() const {
-  return *impl_->rows;
+std::size_t ListWindow::RowCount() const {
+  return impl_->rows->size();
+}
+std::string_view ListWindow::Row(std::size_t index) const {
+  return impl_->rows->at(index);
 }
 std::size_t ListWindow::Highlighted() const {
   return impl_->cursor;

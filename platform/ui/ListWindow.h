@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/input/KeyCode.h"
@@ -38,8 +39,10 @@ class ListWindow {
   ListWindow(const ListWindow&) = delete;
   ListWindow& operator=(const ListWindow&) = delete;
 
-  // The rows are not copied: `rows` must outlive the run.
+  // The rows are not copied: `rows` (and what the views point to) must
+  // outlive the run.
   void SetRows(const std::vector<std::string>& rows);
+  void SetRows(const std::vector<std::string_view>& rows);
   // Loads a text file, one row per line, each cut to `maxLineLength`
   // characters. False (with `error` set) when the file cannot be read.
   bool LoadFile(const std::filesystem::path& file, std::size_t maxLineLength, std::string& error);
@@ -50,7 +53,8 @@ class ListWindow {
   KeyCode Run();
 
   // The rows shown (those set, or those loaded).
-  const std::vector<std::string>& Rows() const;
+  std::size_t RowCount() const;
+  std::string_view Row(std::size_t index) const;
 
   // Tag bit of the row at `index` (from 0), valid after Run.
   bool Tagged(std::size_t index) const;

@@ -3,6 +3,7 @@
 // and an ascending sort on the bytes of the whole text (a prefix first).
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bn {
@@ -19,6 +20,11 @@ class StringList {
   // Byte-wise ascending (unsigned character codes); equal rows keep no
   // particular order.
   void Sort();
+  // The positions (from 0) of `rows` in the order Sort gives them; equal rows
+  // keep their order.
+  // (Rows are ordered by at most their first 4 GiB; at most 4 G rows.)
+  static std::vector<std::size_t> SortedOrder(const std::vector<std::string>& rows);
+  static std::vector<std::size_t> SortedOrder(const std::vector<std::string_view>& rows);
   void Clear() { items_.clear(); }
 
   const std::vector<std::string>& Items() const { return items_; }

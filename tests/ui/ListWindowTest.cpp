@@ -30,6 +30,12 @@ std::vector<std::string> NumberedRows(int count) {
   return rows;
 }
 
+std::vector<std::string> RowsOf(const ListWindow& list) {
+  std::vector<std::string> rows;
+  for (std::size_t i = 0; i < list.RowCount(); ++i) rows.emplace_back(list.Row(i));
+  return rows;
+}
+
 class ListWindowTest : public testing::WidgetTest {
  protected:
   ListWindowOptions Options(bool tagging = false) {
@@ -296,7 +302,7 @@ TEST_F(ListFileTest, LoadFileSplitsLinesAndCutsThem) {
     ListWindow list(console, Options());
     std::string error;
     EXPECT_TRUE(list.LoadFile(Write("file", c.bytes), 8, error)) << c.scenario << error;
-    EXPECT_EQ(list.Rows(), c.rows) << c.scenario;
+    EXPECT_EQ(RowsOf(list), c.rows) << c.scenario;
   }
 }
 
@@ -307,7 +313,7 @@ TEST_F(ListFileTest, AFileThatCannotBeReadIsRefusedWithItsReason) {
   EXPECT_EQ(error, "No such file or directory");
   EXPECT_FALSE(list.LoadFile(dir, 255, error));
   EXPECT_EQ(error, "Is a directory");
-  EXPECT_TRUE(list.Rows().empty());
+  EXPECT_EQ(list.RowCount(), 0u);
   // An empty list still runs and ends.
   term.Key(key::kF10);
   EXPECT_EQ(list.Run(), key::kF10);
