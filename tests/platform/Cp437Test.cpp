@@ -1,0 +1,76 @@
+#include "platform/screen/Cp437.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cstring>
+
+namespace bn {
+namespace {
+
+// The C library's own converter is an independent source for the upper half;
+// it knows the control bytes only as controls, so their pictures stand here.
+char32_t LibraryCp437(std::uint8_t byte) {
+  iconv_t cd = iconv_open("UTF-32LE", "IBM437");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return 0;
+  char in = static_cast<char>(byte);
+  unsigned char out[8] = {};
+  char* inPtr = &in;
+  char* outPtr = reinterpret_cast<char*>(out);
+  std::size_t inLeft = 1, outLeft = sizeof out;
+  const std::size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+  iconv_close(cd);
+  if (r == static_cast<std::size_t>(-1)) return 0;
+  return static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
+}
+
+TEST(Cp437Test, UpperHalfAgreesWithTheCLibrarysCodePage) {
+  ASSERT_EQ(LibraryCp437(0xB0), U'░') << "the IBM437 converter is missing";
+  for (int b = 128; b < 256; ++b) {
+    EXPECT_EQ(Cp437ToUnicode(static_cast<std::uint8_t>(b)), LibraryCp437(static_cast<std::uint8_t>(b)))
+        << "byte " << b;
+  }
+}
+
+TEST(Cp437Test, ControlBytesShowThePcPicturesAndZeroShowsBlank) {
+  const char32_t pictures[] = U" ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼";
+  for (int b = 0; b < 32; ++b) {
+    EXPECT_EQ(Cp437ToUnicode(static_cast<std::uint8_t>(b)), pictures[b]) << "byte " << b;
+  }
+  EXPECT_EQ(Cp437ToUnicode(127), U'⌂');
+  for (int b = 32; b < 127; ++b) EXPECT_EQ(Cp437ToUnicode(static_cast<std::uint8_t>(b)), char32_t(b));
+}
+
+TEST(Cp437Test, TheGlyphsTheScreensRelyOn) {
+  struct Case {
+    std::uint8_t byte;
+    char32_t glyph;
+  };
+  const Case cases[] = {{176, U'\u2591'}, {196, U'\u2500'}, {205, U'\u2550'}, {223, U'\u2580'},
+                        {254, U'\u25A0'}, {201, U'╔'},      {186, U'║'},      {218, U'┌'},
+                        {130, U'é'},      {255, U'\u00A0'}};
+  for (const Case& c : cases) EXPECT_EQ(Cp437ToUnicode(c.byte), c.glyph) << int(c.byte);
+}
+
+TEST(Cp437Test, EveryPrintableByteIsTypedBackAsItself) {
+  for (int b = 32; b < 256; ++b) {
+    if (b == 127) continue;
+    const auto typed = UnicodeToCp437(Cp437ToUnicode(static_cast<std::uint8_t>(b)));
+    ASSERT_TRUE(typed.has_value()) << "byte " << b;
+    EXPECT_EQ(*typed, b);
+  }
+}
+
+TEST(Cp437Test, CharactersWithoutAPrintableFormAreRefused) {
+  const char32_t refused[] = {
+      0,       1,       9,       13,      27,  // controls are keys, not text
+      0x7F,    0x80,    0x9F,                  // DEL and the C1 controls
+      U'☺',    U'♥',    U'⌂',                  // pictures of control bytes
+      U'€',    U'ŋ',    U'中',    0x1F600,      // not in the code page
+      0xFFFD,  0x110000,
+  };
+  for (char32_t c : refused) EXPECT_FALSE(UnicodeToCp437(c).has_value()) << std::hex << +c;
+}
+
+}  // namespace
+}  // namespace bn
