@@ -7,7 +7,9 @@ namespace {
 
 constexpr char32_t kCr = 13, kLf = 10, kBs = 8, kDel = 127, kEscChar = 27;
 
-bool IsAsciiLetter(char32_t ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
+bool IsAsciiLetter(char32_t ch) {
+  return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+}
 
 }  // namespace
 
@@ -59,7 +61,9 @@ void KeyDecoder::FeedMouse(int x, int y) {
   Emit(key::kMouseClick, x, y);
 }
 
-void KeyDecoder::Timeout() { FlushEsc(); }
+void KeyDecoder::Timeout() {
+  FlushEsc();
+}
 
 std::optional<InputEvent> KeyDecoder::Next() {
   if (events_.empty()) return std::nullopt;

@@ -8,6 +8,8 @@ namespace bn {
 namespace {
 
 // Index = the byte. Byte 0 has no picture of its own on the PC: it shows blank.
+// Sixteen to a row, as code page charts show them.
+// clang-format off
 constexpr std::array<char32_t, 256> kGlyphs = {
     // 0-31: the pictures the PC shows for control bytes.
     U' ', U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼',
@@ -31,6 +33,7 @@ constexpr std::array<char32_t, 256> kGlyphs = {
     U'α', U'ß', U'Γ', U'π', U'Σ', U'σ', U'µ', U'τ', U'Φ', U'Θ', U'Ω', U'δ', U'∞', U'φ', U'ε', U'∩',
     U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U'\u00A0',
 };
+// clang-format on
 
 using ReverseEntry = std::pair<char32_t, std::uint8_t>;
 
@@ -51,8 +54,7 @@ char32_t Cp437ToUnicode(std::uint8_t byte) {
 
 std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint) {
   if (codePoint >= 0x20 && codePoint <= 0x7E) return static_cast<std::uint8_t>(codePoint);
-  const auto it = std::lower_bound(kReverse.begin(), kReverse.end(),
-                                   ReverseEntry{codePoint, 0});
+  const auto it = std::lower_bound(kReverse.begin(), kReverse.end(), ReverseEntry{codePoint, 0});
   if (it != kReverse.end() && it->first == codePoint) return it->second;
   return std::nullopt;
 }

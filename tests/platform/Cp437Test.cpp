@@ -1,9 +1,9 @@
-#include "platform/screen/Cp437.h"
-
 #include <gtest/gtest.h>
 #include <iconv.h>
 
 #include <cstring>
+
+#include "platform/screen/Cp437.h"
 
 namespace bn {
 namespace {
@@ -27,7 +27,8 @@ char32_t LibraryCp437(std::uint8_t byte) {
 TEST(Cp437Test, UpperHalfAgreesWithTheCLibrarysCodePage) {
   ASSERT_EQ(LibraryCp437(0xB0), U'░') << "the IBM437 converter is missing";
   for (int b = 128; b < 256; ++b) {
-    EXPECT_EQ(Cp437ToUnicode(static_cast<std::uint8_t>(b)), LibraryCp437(static_cast<std::uint8_t>(b)))
+    EXPECT_EQ(Cp437ToUnicode(static_cast<std::uint8_t>(b)),
+              LibraryCp437(static_cast<std::uint8_t>(b)))
         << "byte " << b;
   }
 }
@@ -38,7 +39,8 @@ TEST(Cp437Test, ControlBytesShowThePcPicturesAndZeroShowsBlank) {
     EXPECT_EQ(Cp437ToUnicode(static_cast<std::uint8_t>(b)), pictures[b]) << "byte " << b;
   }
   EXPECT_EQ(Cp437ToUnicode(127), U'⌂');
-  for (int b = 32; b < 127; ++b) EXPECT_EQ(Cp437ToUnicode(static_cast<std::uint8_t>(b)), char32_t(b));
+  for (int b = 32; b < 127; ++b)
+    EXPECT_EQ(Cp437ToUnicode(static_cast<std::uint8_t>(b)), char32_t(b));
 }
 
 TEST(Cp437Test, TheGlyphsTheScreensRelyOn) {
@@ -63,11 +65,11 @@ TEST(Cp437Test, EveryPrintableByteIsTypedBackAsItself) {
 
 TEST(Cp437Test, CharactersWithoutAPrintableFormAreRefused) {
   const char32_t refused[] = {
-      0,       1,       9,       13,      27,  // controls are keys, not text
-      0x7F,    0x80,    0x9F,                  // DEL and the C1 controls
-      U'☺',    U'♥',    U'⌂',                  // pictures of control bytes
-      U'€',    U'ŋ',    U'中',    0x1F600,      // not in the code page
-      0xFFFD,  0x110000,
+      0,      1,        9,     13,      27,  // controls are keys, not text
+      0x7F,   0x80,     0x9F,                // DEL and the C1 controls
+      U'☺',   U'♥',     U'⌂',                // pictures of control bytes
+      U'€',   U'ŋ',     U'中', 0x1F600,      // not in the code page
+      0xFFFD, 0x110000,
   };
   for (char32_t c : refused) EXPECT_FALSE(UnicodeToCp437(c).has_value()) << std::hex << +c;
 }

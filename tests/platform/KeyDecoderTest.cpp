@@ -1,10 +1,10 @@
-#include "platform/input/KeyDecoder.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "platform/input/KeyDecoder.h"
 
 namespace bn {
 namespace {

@@ -1,0 +1,566 @@
+#include "platform/backend/ncurses/NcursesTerminal.h"
+
+#include <langinfo.h>
+#include <linux/kd.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/input/KeyDecoder.h"
+#include "platform/os/Fatal.h"
+#include "platform/screen/Cp437.h"
+
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#include <curses.h>
+#include <term.h>
+
+namespace bn {
+namespace {
+
+constexpr int kWidth = Screen::kWidth;
+constexpr int kHeight = Screen::kHeight;
+
+// How long ncurses waits after Esc for the rest of a key's sequence, and how
+// long we then wait for a letter that would make it Alt+letter. Terminals send
+// either in one burst, so a short wait tells them from a lone Esc.
+constexpr int kEscDelayMs = 25;
+constexpr int kAltWaitMs = 25;
+
+// A blocking read that keeps failing means the terminal has gone away.
+constexpr int kLostTerminalErrors = 100;
+
+// Codes for key sequences the terminal description lacks, above ncurses' own.
+constexpr int kFirstOwnKeyCode = KEY_MAX + 1;
+
+// Shown instead of the screen while the terminal is too small for it.
+constexpr const char* kTooSmallNotice =
+    "BELLNOTES needs a terminal of at least 80 x 25 (now %dx%d)";
+
+// The timer frequency the console tone generator divides.
+constexpr long kConsoleToneClock = 1193180;
+
+// PC colour number -> curses colour: the PC counts blue as 1 and red as 4.
+constexpr std::array<short, 8> kCursesColour = {COLOR_BLACK,  COLOR_BLUE, COLOR_GREEN,
+                                                COLOR_CYAN,   COLOR_RED,  COLOR_MAGENTA,
+                                                COLOR_YELLOW, COLOR_WHITE};
+
+// Keys with a standard curses code.
+struct StandardKey {
+  int curses;
+  KeyCode code;
+};
+constexpr StandardKey kStandardKeys[] = {
+    {KEY_UP, key::kUp},       {KEY_DOWN, key::kDown},     {KEY_LEFT, key::kLeft},
+    {KEY_RIGHT, key::kRight}, {KEY_HOME, key::kHome},     {KEY_END, key::kEnd},
+    {KEY_PPAGE, key::kPgUp},  {KEY_NPAGE, key::kPgDn},    {KEY_IC, key::kIns},
+    {KEY_DC, key::kDel},      {KEY_BTAB, key::kShiftTab}, {KEY_BACKSPACE, key::kBackspace},
+    {KEY_ENTER, key::kEnter}, {KEY_A1, key::kHome},       {KEY_A3, key::kPgUp},
+    {KEY_C1, key::kEnd},      {KEY_C3, key::kPgDn},
+};
+
+// Keys whose curses code differs between terminal types, or that have none:
+// found at run time by the extended capability name, and by the sequences
+// xterm-like terminals (first) and rxvt send. A capability name is only
+// trusted where its meaning is the same on every terminal.
+struct ModifiedKey {
+  const char* capability;
+  std::array<const char*, 2> sequences;
+  KeyCode code;
+};
+const ModifiedKey kModifiedKeys[] = {
+    {"kPRV5", {"\033[5;5~", "\033[5^"}, key::kCtrlPgUp},
+    {"kNXT5", {"\033[6;5~", "\033[6^"}, key::kCtrlPgDn},
+    {"kLFT5", {"\033[1;5D", "\033Od"}, key::kCtrlLeft},
+    {"kRIT5", {"\033[1;5C", "\033Oc"}, key::kCtrlRight},
+    {"kHOM5", {"\033[1;5H", "\033[7^"}, key::kCtrlHome},
+    {"kEND5", {"\033[1;5F", "\033[8^"}, key::kCtrlEnd},
+    {nullptr, {"\033[15;5~", "\033[15^"}, key::kCtrlF5},
+    {nullptr, {"\033[15;3~", nullptr}, key::kAltF5},
+};
+// Where the function keys are numbered as on xterm (12 per modifier: Shift
+// from kf13, Ctrl from kf25, Alt from kf49), these name Ctrl-F5 and Alt-F5.
+struct NumberedKey {
+  const char* capability;
+  KeyCode code;
+};
+constexpr NumberedKey kXtermNumberedKeys[] = {{"kf29", key::kCtrlF5}, {"kf53", key::kAltF5}};
+
+// The signals that end the program: the terminal is given back first.
+constexpr std::array<int, 4> kEndingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+
+bool LocaleIsUtf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+}
+
+// Only the character type comes from the environment: number, time and
+// collation rules stay "C", so that no text the program makes depends on the
+// user's locale.
+void UseUtf8Characters() {
+  std::setlocale(LC_CTYPE, "");
+  if (LocaleIsUtf8()) return;
+  for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+    if (std::setlocale(LC_CTYPE, name) != nullptr && LocaleIsUtf8()) return;
+  }
+}
+
+std::string Capability(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  return value;
+}
+
+}  // namespace
+
+struct NcursesTerminal::Impl {
+  struct Style {
+    attr_t attrs = A_NORMAL;
+    short pair = 0;
+  };
+
+  SCREEN* screen = nullptr;
+  int outFd = -1;
+  std::atomic<bool> ended{false};
+  bool consoleTone = false;
+  std::atomic<bool> toneOn{false};
+
+  std::array<wchar_t, 256> glyphs{};
+  std::array<Style, 256> styles{};
+  std::vector<std::pair<int, KeyCode>> modifiedKeys;
+
+  std::vector<Cell> frame = std::vector<Cell>(kWidth * kHeight);
+  bool frameValid = false;
+  CursorState cursor;
+  int cursorVisibility = -1;  // what curs_set was last given
+  bool tooSmall = false;
+  bool noticeShown = false;
+
+  KeyDecoder decoder;
+  int lostErrors = 0;
+
+  Impl(std::FILE* input, std::FILE* output, const char* termType);
+  void Init();
+  void SetUpGlyphs();
+  void SetUpColours();
+  void SetUpKeys();
+
+  void DrawCell(int index);
+  void PlaceCursor();
+  void Repaint();
+  void ShowNotice();
+  void CheckSize();
+
+  bool ReadOne(int timeoutMs);
+  void TranslateKey(int code);
+  void TakeMouse();
+  void GiveBack();
+};
+
+namespace {
+
+std::atomic<NcursesTerminal::Impl*> gActive{nullptr};
+std::array<struct sigaction, kEndingSignals.size()> gOldActions;
+std::array<bool, kEndingSignals.size()> gHandled{};
+std::terminate_handler gOldTerminate = nullptr;
+
+NcursesTerminal::Impl* ActiveTerminal() {
+  return gActive.load();
+}
+
+void RestoreActiveTerminal() {
+  if (NcursesTerminal::Impl* t = ActiveTerminal()) t->GiveBack();
+}
+
+extern "C" void OnEndingSignal(int sig) {
+  const int savedErrno = errno;
+  RestoreActiveTerminal();
+  // Ends the program as the signal would have, with its exit status.
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+  raise(sig);
+  errno = savedErrno;
+}
+
+[[noreturn]] void OnTerminate() {
+  RestoreActiveTerminal();
+  if (gOldTerminate != nullptr) gOldTerminate();
+  std::abort();
+}
+
+void InstallExitHandlers() {
+  static bool atExitRegistered = false;
+  if (!atExitRegistered) {
+    std::atexit(RestoreActiveTerminal);
+    atExitRegistered = true;
+  }
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+    struct sigaction action {};
+    action.sa_handler = OnEndingSignal;
+    sigemptyset(&action.sa_mask);
+    for (int sig : kEndingSignals) sigaddset(&action.sa_mask, sig);
+    // A signal the user chose to ignore (nohup) stays ignored.
+    gHandled[i] = gOldActions[i].sa_handler != SIG_IGN;
+    if (gHandled[i]) sigaction(kEndingSignals[i], &action, nullptr);
+  }
+  gOldTerminate = std::set_terminate(OnTerminate);
+  SetFatalCleanup(RestoreActiveTerminal);
+}
+
+void RemoveExitHandlers() {
+  SetFatalCleanup(nullptr);
+  std::set_terminate(gOldTerminate);
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+    if (gHandled[i]) sigaction(kEndingSignals[i], &gOldActions[i], nullptr);
+  }
+}
+
+}  // namespace
+
+NcursesTerminal::Impl::Impl(std::FILE* input, std::FILE* output, const char* termType) {
+  UseUtf8Characters();
+  // Saved before ncurses installs handlers of its own, so that they are what
+  // comes back when this terminal is gone.
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+    sigaction(kEndingSignals[i], nullptr, &gOldActions[i]);
+  }
+  screen = newterm(termType, output, input);
+  if (screen == nullptr) {
+    const char* name = termType != nullptr ? termType : std::getenv("TERM");
+    throw std::runtime_error(std::string("cannot use the terminal type \"") +
+                             (name != nullptr ? name : "") + "\"");
+  }
+  outFd = fileno(output);
+  Init();
+}
+
+void NcursesTerminal::Impl::Init() {
+  set_term(screen);
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  scrollok(stdscr, FALSE);
+  leaveok(stdscr, FALSE);
+  // Without this, a refresh stops half-way whenever a key is waiting.
+  typeahead(-1);
+  set_escdelay(kEscDelayMs);
+  mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED, nullptr);
+  // Presses are reported at once instead of after the double-click interval.
+  mouseinterval(0);
+  SetUpGlyphs();
+  SetUpColours();
+  SetUpKeys();
+  const char* name = termname();
+  consoleTone =
+      name != nullptr && std::strncmp(name, "linux", 5) == 0 && ioctl(outFd, KIOCSOUND, 0) == 0;
+  CheckSize();
+}
+
+// A glyph the locale cannot show in one column would shift the rest of the
+// row, so it is replaced.
+void NcursesTerminal::Impl::SetUpGlyphs() {
+  for (int b = 0; b < 256; ++b) {
+    const auto glyph = static_cast<wchar_t>(Cp437ToUnicode(static_cast<std::uint8_t>(b)));
+    glyphs[b] = wcwidth(glyph) == 1 ? glyph : L'?';
+  }
+}
+
+// Colour pairs 1.. hold every foreground on every background. With fewer
+// than 16 colours the bright foregrounds are the dark ones in bold. Where
+// pairs are short by one, light grey on black uses pair 0, the terminal's
+// own colours, which ncurses takes to be that.
+void NcursesTerminal::Impl::SetUpColours() {
+  const bool colour = has_colors() && start_color() == OK;
+  const int foregrounds = colour && COLORS >= 16 ? 16 : 8;
+  const int combinations = foregrounds * 8;
+  constexpr int kDefaultIndex = 7 * 8 + 0;  // light grey on black
+  const bool pairZero = colour && COLOR_PAIRS - 1 < combinations;
+  const bool usePairs = colour && COLOR_PAIRS - 1 >= combinations - (pairZero ? 1 : 0);
+  auto pairOf = [&](int index) {
+    if (!pairZero || index < kDefaultIndex) return static_cast<short>(index + 1);
+    return static_cast<short>(index == kDefaultIndex ? 0 : index);
+  };
+
+  for (int a = 0; a < 256; ++a) {
+    const auto attribute = static_cast<TextAttribute>(a);
+    const int fg = attr::Foreground(attribute);
+    const int bg = attr::Background(attribute);
+    Style style;
+    if (attr::Blinks(attribute)) style.attrs |= A_BLINK;
+    if (usePairs) {
+      style.pair = pairOf((fg % foregrounds) * 8 + bg);
+      if (foregrounds == 8 && fg >= 8) style.attrs |= A_BOLD;
+    } else {
+      // Monochrome: bright text in bold, dark text on a light background
+      // reversed, as a monochrome adapter shows them.
+      if (fg >= 8) style.attrs |= A_BOLD;
+      if (bg != 0 && (fg & 7) == 0) style.attrs |= A_REVERSE;
+    }
+    styles[a] = style;
+  }
+  if (!usePairs) return;
+  if (pairZero) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+  for (int fg = 0; fg < foregrounds; ++fg) {
+    for (int bg = 0; bg < 8; ++bg) {
+      const short pair = pairOf(fg * 8 + bg);
+      if (pair == 0) continue;
+      init_pair(pair, static_cast<short>(kCursesColour[fg & 7] + (fg >= 8 ? 8 : 0)),
+                kCursesColour[bg]);
+    }
+  }
+}
+
+void NcursesTerminal::Impl::SetUpKeys() {
+  int ownCode = kFirstOwnKeyCode;
+  auto bind = [&](const std::string& sequence, KeyCode code) {
+    if (sequence.empty()) return;
+    int curses = key_defined(sequence.c_str());
+    if (curses == 0 && define_key(sequence.c_str(), ownCode) == OK) curses = ownCode++;
+    // -1: the sequence is the start of another key's; leave that key alone.
+    if (curses > 0) modifiedKeys.emplace_back(curses, code);
+  };
+  for (const ModifiedKey& k : kModifiedKeys) {
+    if (k.capability != nullptr) bind(Capability(k.capability), k.code);
+    for (const char* sequence : k.sequences) {
+      if (sequence != nullptr) bind(sequence, k.code);
+    }
+  }
+  if (Capability("kf5") == "\033[15~" && Capability("kf17") == "\033[15;2~") {
+    for (const NumberedKey& k : kXtermNumberedKeys) bind(Capability(k.capability), k.code);
+  }
+}
+
+void NcursesTerminal::Impl::CheckSize() {
+  int rows = 0, cols = 0;
+  getmaxyx(stdscr, rows, cols);
+  tooSmall = rows < kHeight || cols < kWidth;
+}
+
+void NcursesTerminal::Impl::DrawCell(int index) {
+  const Cell cell = frame[index];
+  const Style& style = styles[cell.attr];
+  const wchar_t text[2] = {glyphs[cell.ch], L'\0'};
+  cchar_t cc;
+  setcchar(&cc, text, style.attrs, style.pair, nullptr);
+  // The bottom-right cell reports an error because the cursor cannot move on
+  // past it, but the cell is written.
+  mvwadd_wch(stdscr, index / kWidth, index % kWidth, &cc);
+}
+
+void NcursesTerminal::Impl::PlaceCursor() {
+  const int visibility = !cursor.visible ? 0 : cursor.shape == CursorShape::kBlock ? 2 : 1;
+  if (visibility != cursorVisibility) {
+    if (curs_set(visibility) == ERR && visibility == 2) curs_set(1);
+    cursorVisibility = visibility;
+  }
+  const int x = cursor.x < 1 ? 1 : cursor.x > kWidth ? kWidth : cursor.x;
+  const int y = cursor.y < 1 ? 1 : cursor.y > kHeight ? kHeight : cursor.y;
+  wmove(stdscr, y - 1, x - 1);
+}
+
+void NcursesTerminal::Impl::Repaint() {
+  werase(stdscr);
+  clearok(stdscr, TRUE);
+  for (int i = 0; i < kWidth * kHeight; ++i) DrawCell(i);
+  cursorVisibility = -1;
+  PlaceCursor();
+  wrefresh(stdscr);
+}
+
+void NcursesTerminal::Impl::ShowNotice() {
+  if (noticeShown) return;
+  noticeShown = true;
+  int rows = 0, cols = 0;
+  getmaxyx(stdscr, rows, cols);
+  char text[96];
+  std::snprintf(text, sizeof text, kTooSmallNotice, cols, rows);
+  const int length = static_cast<int>(std::strlen(text));
+  werase(stdscr);
+  clearok(stdscr, TRUE);
+  wattrset(stdscr, A_NORMAL);
+  mvwaddnstr(stdscr, rows / 2, length < cols ? (cols - length) / 2 : 0, text, cols);
+  curs_set(0);
+  cursorVisibility = 0;
+  wrefresh(stdscr);
+}
+
+// One read from the terminal into the decoder; false when nothing came in
+// time (timeoutMs: -1 blocks, 0 only looks).
+bool NcursesTerminal::Impl::ReadOne(int timeoutMs) {
+  wtimeout(stdscr, timeoutMs);
+  wint_t ch = 0;
+  errno = 0;
+  const int r = wget_wch(stdscr, &ch);
+  if (r == ERR) {
+    if (timeoutMs < 0 && errno != EINTR && ++lostErrors >= kLostTerminalErrors) {
+      // The terminal is gone (hung up, or input closed): end as on SIGHUP.
+      GiveBack();
+      std::signal(SIGHUP, SIG_DFL);
+      raise(SIGHUP);
+      std::_Exit(128 + SIGHUP);
+    }
+    return false;
+  }
+  lostErrors = 0;
+  if (r == KEY_CODE_YES && ch == KEY_RESIZE) {
+    CheckSize();
+    noticeShown = false;
+    if (tooSmall) {
+      ShowNotice();
+    } else {
+      Repaint();
+    }
+    return true;
+  }
+  if (tooSmall) return true;
+  if (r == KEY_CODE_YES) {
+    if (ch == KEY_MOUSE) {
+      TakeMouse();
+    } else {
+      TranslateKey(static_cast<int>(ch));
+    }
+  } else {
+    decoder.FeedChar(static_cast<char32_t>(ch));
+  }
+  if (decoder.TakeRefused()) beep();
+  return true;
+}
+
+void NcursesTerminal::Impl::TranslateKey(int code) {
+  if (code >= KEY_F(1) && code <= KEY_F(10)) {
+    decoder.FeedKey(static_cast<KeyCode>(key::kF1 + (code - KEY_F(1))));
+    return;
+  }
+  for (const StandardKey& k : kStandardKeys) {
+    if (k.curses == code) {
+      decoder.FeedKey(k.code);
+      return;
+    }
+  }
+  for (const auto& [curses, pc] : modifiedKeys) {
+    if (curses == code) {
+      decoder.FeedKey(pc);
+      return;
+    }
+  }
+  // Any other key has no code in the program.
+}
+
+// Presses only, and only on the 80 x 25 canvas.
+void NcursesTerminal::Impl::TakeMouse() {
+  MEVENT event{};
+  if (getmouse(&event) != OK) return;
+  if ((event.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) == 0) return;
+  if (event.x < 0 || event.x >= kWidth || event.y < 0 || event.y >= kHeight) return;
+  decoder.FeedMouse(event.x + 1, event.y + 1);
+}
+
+// May run from a signal handler or an exit handler, at most once.
+void NcursesTerminal::Impl::GiveBack() {
+  if (ended.exchange(true)) return;
+  if (toneOn.exchange(false)) ioctl(outFd, KIOCSOUND, 0);
+  set_term(screen);
+  endwin();
+}
+
+NcursesTerminal::NcursesTerminal(std::FILE* input, std::FILE* output, const char* termType) {
+  if (gActive.load() != nullptr) throw std::logic_error("a terminal is already in use");
+  impl_ = std::make_unique<Impl>(input, output, termType);
+  gActive.store(impl_.get());
+  InstallExitHandlers();
+}
+
+NcursesTerminal::~NcursesTerminal() {
+  Restore();
+  RemoveExitHandlers();
+  gActive.store(nullptr);
+  delscreen(impl_->screen);
+}
+
+void NcursesTerminal::Restore() {
+  impl_->GiveBack();
+}
+
+void NcursesTerminal::Show(const Screen& screen) {
+  Impl& t = *impl_;
+  if (t.ended) return;
+  const std::vector<Cell>& cells = screen.Cells();
+  for (int i = 0; i < kWidth * kHeight; ++i) {
+    if (t.frameValid && cells[i] == t.frame[i]) continue;
+    t.frame[i] = cells[i];
+    if (!t.tooSmall) t.DrawCell(i);
+  }
+  t.frameValid = true;
+  t.cursor = screen.Cursor();
+  if (t.tooSmall) {
+    t.ShowNotice();
+    return;
+  }
+  t.PlaceCursor();
+  wrefresh(stdscr);
+}
+
+InputEvent NcursesTerminal::WaitEvent() {
+  Impl& t = *impl_;
+  for (;;) {
+    if (auto event = t.decoder.Next()) return *event;
+    if (t.decoder.Pending()) {
+      if (!t.ReadOne(kAltWaitMs)) t.decoder.Timeout();
+    } else {
+      t.ReadOne(-1);
+    }
+  }
+}
+
+bool NcursesTerminal::EventWaiting() {
+  Impl& t = *impl_;
+  // Input that decodes to nothing (a mouse release, a refused character) is
+  // read past, so that it does not count as a waiting key.
+  while (!t.decoder.HasEvent() && !t.decoder.Pending()) {
+    if (!t.ReadOne(0)) return false;
+  }
+  return true;
+}
+
+void NcursesTerminal::Tone(int hz, int ms) {
+  Impl& t = *impl_;
+  const long divisor = hz > 0 ? kConsoleToneClock / hz : 0;
+  if (t.consoleTone && divisor > 0 && divisor <= 0xFFFF &&
+      ioctl(t.outFd, KIOCSOUND, divisor) == 0) {
+    t.toneOn = true;
+    napms(ms);
+    if (t.toneOn.exchange(false)) ioctl(t.outFd, KIOCSOUND, 0);
+    return;
+  }
+  if (hz > 0) beep();
+  Pause(ms);
+}
+
+void NcursesTerminal::Pause(int ms) {
+  if (ms > 0) napms(ms);
+}
+
+bool NcursesTerminal::IsColourDisplay() const {
+  return has_colors();
+}
+
+}  // namespace bn
