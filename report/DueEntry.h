@@ -1,0 +1,24 @@
+#pragma once
+// What the day scan hands to a report for one due line.
+
+#include <cstddef>
+#include <string_view>
+
+namespace bn {
+
+struct DueEntry {
+  // Views into the file's text; valid while the scan that yielded them lives.
+  std::string_view entryClass;
+  std::string_view timeOfDay;
+  std::string_view text;
+  std::size_t linePosition = 0;  // 0-based line of the file
+};
+
+// Whether a report shows a time with the entry. An X-days line never does,
+// whatever its time columns hold. Otherwise the time is shown unless the
+// time columns are blank; a line cut short by hand before or inside its time
+// columns (fewer than four characters there, all blank) counts as having no
+// time too, rather than showing a time made up from nothing.
+bool DueEntryShowsTime(const DueEntry& entry);
+
+}  // namespace bn
