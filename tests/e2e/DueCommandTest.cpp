@@ -1,0 +1,309 @@
+// bellnotes-due as a shell runs it: arguments, output, messages, exit status.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/date/DateServices.h"
+#include "platform/os/Fatal.h"
+
+namespace bn {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kBinary = BELLNOTES_BINARY_DIR "/report/bellnotes-due";
+constexpr const char* kUsage = "Usage: bellnotes-due [--file PATH] [START [DAYS]]\n";
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+struct RunOptions {
+  std::string stdoutPath;          // empty: captured
+  bool withoutFileRights = false;  // root loses its right to read any file
+};
+
+class DueCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("bellnotes-due-test-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(dir_ / "OUTFILE", fs::perms::owner_all, ec);
+    fs::remove_all(dir_, ec);
+  }
+
+  Outcome Run(const std::vector<std::string>& args, const RunOptions& options = {}) {
+    const fs::path out = dir_ / ".out", err = dir_ / ".err";
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(dir_.c_str()) != 0) _exit(126);
+      const std::string outPath = options.stdoutPath.empty() ? out.string() : options.stdoutPath;
+      const int outFd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (outFd < 0 || errFd < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) _exit(126);
+      if (options.withoutFileRights) {
+        // Dropped from the bounding set, so that the exec does not give them back.
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+          if (prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) != 0) _exit(126);
+        }
+      }
+      std::vector<char*> argv{const_cast<char*>(kBinary)};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(kBinary, argv.data());
+      _exit(127);
+    }
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    Outcome outcome;
+    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    if (options.stdoutPath.empty()) outcome.out = ReadBytes(out);
+    outcome.err = ReadBytes(err);
+    return outcome;
+  }
+
+  fs::path dir_;
+};
+
+const std::string kFixture =
+    " P0101                   New Year's Day\r\n"
+    "TO01021993           0905Dentist\r\n"
+    " X12311992-01021993      Shop\r\n"
+    "TK" "Saturday           1330Swim\n"  // a line end from a Linux editor
+    " Z01021993               never due\r\n"
+    "\r\n"
+    "TD                   0000Pills";  // no line end after the last line
+
+const std::string kHeader0101to0103 =
+    "\n"
+    "               BELLNOTES 3.0\n"
+    "                  =============================\n"
+    "                     01/01/1993 - 01/03/1993\n"
+    "                  =============================\n"
+    "\n";
+
+const std::string kDays0101to0103 =
+    "\n"
+    "     -------------------------------\n"
+    "       Friday January 1, 1993\n"
+    "     -------------------------------\n"
+    "               > New Year's Day\n"
+    "               > Shop\n"
+    "AT: 12:00 A.M. > Pills\n"
+    "\n"
+    "     -------------------------------\n"
+    "       Saturday January 2, 1993\n"
+    "     -------------------------------\n"
+    "AT: 9:05 A.M. > Dentist\n"
+    "               > Shop\n"
+    "AT: 1:30 P.M. > Swim\n"
+    "AT: 12:00 A.M. > Pills\n"
+    "\n"
+    "     -------------------------------\n"
+    "       Sunday January 3, 1993\n"
+    "     -------------------------------\n"
+    "AT: 12:00 A.M. > Pills\n";
+
+TEST_F(DueCommandTest, PrintsTheReportOfThePeriodFromOutfileOrTheNamedFile) {
+  WriteBytes(dir_ / "OUTFILE", kFixture);
+  fs::create_directories(dir_ / "sub");
+  WriteBytes(dir_ / "sub" / "mine", kFixture);
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"01/01/1993", "3"},
+           {"--file", "sub/mine", "01/01/1993", "3"},
+           {"01/01/1993", "--file=sub/mine", "003"},
+       }) {
+    const Outcome o = Run(args);
+    EXPECT_EQ(o.status, 0) << args[0];
+    EXPECT_EQ(o.out, kHeader0101to0103 + kDays0101to0103) << args[0];
+    EXPECT_EQ(o.err, "") << args[0];
+  }
+}
+
+TEST_F(DueCommandTest, DefaultsToOneDayAndTodayAndPrintsOnlyTheHeaderForDaysWithoutEntries) {
+  WriteBytes(dir_ / "OUTFILE", kFixture);
+  const Outcome oneDay = Run({"01/03/1993"});
+  EXPECT_EQ(oneDay.status, 0);
+  EXPECT_EQ(oneDay.out,
+            "\n"
+            "               BELLNOTES 3.0\n"
+            "                  =============================\n"
+            "                     01/03/1993 - 01/03/1993\n"
+            "                  =============================\n"
+            "\n"
+            "\n"
+            "     -------------------------------\n"
+            "       Sunday January 3, 1993\n"
+            "     -------------------------------\n"
+            "AT: 12:00 A.M. > Pills\n");
+
+  WriteBytes(dir_ / "OUTFILE", "");
+  const Outcome empty = Run({"01/01/1993", "365"});
+  EXPECT_EQ(empty.status, 0);
+  EXPECT_EQ(empty.out,
+            "\n"
+            "               BELLNOTES 3.0\n"
+            "                  =============================\n"
+            "                     01/01/1993 - 12/31/1993\n"
+            "                  =============================\n"
+            "\n");
+
+  // Today as the machine's clock tells it (run again if midnight passed).
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const std::string today =
+        JulianToDateText(DateToJulian(local.tm_mon + 1, local.tm_mday, local.tm_year + 1900));
+    const Outcome o = Run({});
+    EXPECT_EQ(o.status, 0);
+    if (o.out.find(today + " - " + today) != std::string::npos || attempt == 1) {
+      EXPECT_NE(o.out.find("                     " + today + " - " + today + "\n"),
+                std::string::npos)
+          << o.out;
+      break;
+    }
+  }
+}
+
+TEST_F(DueCommandTest, BadArgumentsSayWhatIsWrongAndShowTheUsage) {
+  WriteBytes(dir_ / "OUTFILE", kFixture);
+  struct Case {
+    std::vector<std::string> args;
+    std::string problem;
+  };
+  const std::string badDate = "\", expected a day as MM/DD/YYYY";
+  const std::string badDays = "\", expected a whole number from 1 to 100000";
+  const Case cases[] = {
+      {{"13/01/1993"}, "bad date \"13/01/1993" + badDate},
+      {{"02/29/1993"}, "bad date \"02/29/1993" + badDate},
+      {{"02/29/2100"}, "bad date \"02/29/2100" + badDate},  // not a leap year
+      {{"04/31/1993"}, "bad date \"04/31/1993" + badDate},
+      {{"1/1/1993"}, "bad date \"1/1/1993" + badDate},
+      {{"01-01-1993"}, "bad date \"01-01-1993" + badDate},
+      {{"01011993"}, "bad date \"01011993" + badDate},
+      {{"01/01/0050"}, "bad date \"01/01/0050" + badDate},  // read as 1950 by the date rules
+      {{""}, "bad date \"" + badDate},
+      {{"01/01/1993", "0"}, "bad number of days \"0" + badDays},
+      {{"01/01/1993", "100001"}, "bad number of days \"100001" + badDays},
+      {{"01/01/1993", "99999999999999999999"}, "bad number of days \"99999999999999999999" + badDays},
+      {{"01/01/1993", "ten"}, "bad number of days \"ten" + badDays},
+      {{"01/01/1993", "1.5"}, "bad number of days \"1.5" + badDays},
+      {{"01/01/1993", " 5"}, "bad number of days \" 5" + badDays},
+      {{"01/01/1993", "-5"}, "unknown option \"-5\""},
+      {{"--days", "5"}, "unknown option \"--days\""},
+      {{"-h"}, "unknown option \"-h\""},
+      {{"01/01/1993", "5", "6"}, "too many arguments"},
+      {{"--file"}, "option --file needs a file name"},
+      {{"--file="}, "option --file needs a file name"},
+      // The compact date of a year past 9999 no longer matches anything.
+      {{"12/31/9999", "2"}, "the period would run past 12/31/9999"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = Run(c.args);
+    const std::string label = c.args.empty() ? "" : c.args[0] + " ...";
+    EXPECT_EQ(o.status, 2) << label;
+    EXPECT_EQ(o.out, "") << label;
+    EXPECT_EQ(o.err, "bellnotes-due: " + c.problem + "\n" + kUsage) << label;
+  }
+}
+
+TEST_F(DueCommandTest, TheWidestPeriodRunsToTheLastDayItNames) {
+  WriteBytes(dir_ / "OUTFILE", " P1225                   Christmas Day\r\n");
+  const Outcome o = Run({"01/01/1993", "100000"});
+  EXPECT_EQ(o.status, 0);
+  const std::string last = AddDaysToDateText("01/01/1993", kForm1, 99999);
+  EXPECT_NE(o.out.find("01/01/1993 - " + last + "\n"), std::string::npos);
+  EXPECT_EQ(last, "10/16/2266");
+  EXPECT_NE(o.out.find(" December 25, 2265\n"), std::string::npos);
+  EXPECT_EQ(o.out.find("December 25, 2266"), std::string::npos);
+
+  const Outcome lastDay = Run({"12/31/9999", "1"});
+  EXPECT_EQ(lastDay.status, 0);
+}
+
+TEST_F(DueCommandTest, HelpAndVersionGoToStandardOutput) {
+  const Outcome help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind(kUsage, 0), 0u) << help.out;
+  EXPECT_EQ(help.err, "");
+  const Outcome version = Run({"01/01/1993", "--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "bellnotes-due (BELLNOTES) 3.0\n");
+  EXPECT_EQ(version.err, "");
+}
+
+TEST_F(DueCommandTest, AFileThatCannotBeReadIsNamedWithTheReasonAndItsIoErrorCode) {
+  struct Case {
+    std::vector<std::string> args;
+    bool unreadable;
+    int status;
+    std::string message;
+  };
+  fs::create_directories(dir_ / "folder");
+  const Case cases[] = {
+      {{"01/01/1993"}, false, ioerr::kFileNotFound,
+       "bellnotes-due: cannot read OUTFILE: No such file or directory\n"},
+      {{"--file", "folder", "01/01/1993"}, false, DosErrorCode(EISDIR, false),
+       "bellnotes-due: cannot read folder: Is a directory\n"},
+      {{"01/01/1993"}, true, ioerr::kAccessDenied,
+       "bellnotes-due: cannot read OUTFILE: Permission denied\n"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(dir_ / "OUTFILE");
+    if (c.unreadable) {
+      WriteBytes(dir_ / "OUTFILE", kFixture);
+      fs::permissions(dir_ / "OUTFILE", fs::perms::none);
+    }
+    RunOptions options;
+    options.withoutFileRights = c.unreadable;
+    const Outcome o = Run(c.args, options);
+    EXPECT_EQ(o.status, c.status) << c.message;
+    EXPECT_EQ(o.out, "") << c.message;
+    EXPECT_EQ(o.err, c.message);
+    std::error_code ignored;
+    fs::permissions(dir_ / "OUTFILE", fs::perms::owner_all, ignored);
+  }
+}
+
+TEST_F(DueCommandTest, AReportThatCannotBeWrittenIsAnErrorNotASuccess) {
+  WriteBytes(dir_ / "OUTFILE", kFixture);
+  RunOptions options;
+  options.stdoutPath = "/dev/full";
+  const Outcome o = Run({"01/01/1993", "30"}, options);
+  EXPECT_EQ(o.status, DosErrorCode(ENOSPC, true));
+  EXPECT_NE(o.status, 0);
+  EXPECT_EQ(o.err, "bellnotes-due: cannot write the report: No space left on device\n");
+}
+
+}  // namespace
+}  // namespace bn
