@@ -19,6 +19,12 @@ struct DueEntry {
 // time columns are blank; a line cut short by hand before or inside its time
 // columns (fewer than four characters there, all blank) counts as having no
 // time too, rather than showing a time made up from nothing.
-bool DueEntryShowsTime(const DueEntry& entry);
+inline bool DueEntryShowsTime(const DueEntry& entry) {
+  if (entry.entryClass == "X") return false;
+  for (const char c : entry.timeOfDay) {
+    if (c != ' ') return true;
+  }
+  return false;
+}
 
 }  // namespace bn

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "report/DueMatching.h"
 #include "store/ReminderEntry.h"
@@ -18,50 +19,41 @@ constexpr std::size_t kTimeColumn = kDateKeyColumn + kDateKeyWidth;
 constexpr std::size_t kTextColumn = kFixedColumns;
 
 constexpr std::size_t kCompactDateWidth = 8;
+constexpr std::size_t kMonthDayWidth = 4;
+constexpr std::size_t kDayOfMonthColumn = 2;
+constexpr std::size_t kDayOfMonthWidth = 2;
 constexpr std::string_view kOneTimePadding = "           ";
+
+// How many entries ahead of the one being handed out the walk asks the
+// processor to fetch: the texts lie scattered over the file.
+constexpr std::size_t kPrefetchDistance = 24;
 
 std::string_view Piece(std::string_view text, std::size_t pos, std::size_t count) {
   return pos < text.size() ? text.substr(pos, count) : std::string_view{};
 }
 
-// Orders line positions by a prefix of their date key, then by position;
-// works with the bare key on either side for equal_range.
-template <std::size_t kFrom, std::size_t kWidth>
-struct KeyOrder {
-  const std::vector<std::string_view>* lines;
-
-  std::string_view Key(std::uint32_t line) const {
-    return Piece(Piece((*lines)[line], kDateKeyColumn, kDateKeyWidth), kFrom, kWidth);
-  }
-  bool operator()(std::uint32_t a, std::uint32_t b) const {
-    const std::string_view ka = Key(a), kb = Key(b);
-    return ka != kb ? ka < kb : a < b;
-  }
-  bool operator()(std::uint32_t a, std::string_view key) const { return Key(a) < key; }
-  bool operator()(std::string_view key, std::uint32_t b) const { return key < Key(b); }
-};
-
-using OneTimeOrder = KeyOrder<0, kCompactDateWidth>;
-using MonthDayOrder = KeyOrder<0, 4>;
-using MonthlyOrder = KeyOrder<0, 2>;
-
-// A run of line positions in file order.
-struct LineRun {
-  const std::uint32_t* next = nullptr;
-  const std::uint32_t* end = nullptr;
-};
-
-template <typename Order>
-LineRun KeyRun(const std::vector<std::uint32_t>& list, Order order, std::string_view key) {
-  const auto [from, to] = std::equal_range(list.begin(), list.end(), key, order);
-  return {list.data() + (from - list.begin()), list.data() + (to - list.begin())};
-}
-
-LineRun WholeRun(const std::vector<std::uint32_t>& list) {
-  return {list.data(), list.data() + list.size()};
+// Up to eight bytes as one number; keys of one list all have one width, so
+// equal numbers mean equal bytes.
+std::uint64_t PackKey(std::string_view bytes) {
+  std::uint64_t key = 0;
+  for (const char c : bytes) key = key << 8 | static_cast<unsigned char>(c);
+  return key;
 }
 
 }  // namespace
+
+DueEntry DuePeriodScan::EntryOf(const DueLine& due) {
+  // Every line that may fall due holds at least its class letter; most are
+  // whole, time columns and text included.
+  if (due.length >= kTextColumn) {
+    return {{due.begin + kClassColumn, 1},
+            {due.begin + kTimeColumn, kTimeWidth},
+            {due.begin + kTextColumn, due.length - kTextColumn},
+            due.line};
+  }
+  const std::string_view line(due.begin, due.length);
+  return {Piece(line, kClassColumn, 1), Piece(line, kTimeColumn, kTimeWidth), {}, due.line};
+}
 
 // The X-days lines due on the day being walked, kept in file order from one
 // day to the next: spans that have ended are dropped and spans that have begun
@@ -72,7 +64,7 @@ class DuePeriodScan::SpanWalk {
  public:
   explicit SpanWalk(const std::vector<Span>& spans) : spans_(spans) {}
 
-  const std::vector<LineIndex>& DueOn(JulianDay day) {
+  const std::vector<DueLine>& DueOn(JulianDay day) {
     if (!started_ || day < previous_) {
       active_.clear();
       next_ = 0;
@@ -94,16 +86,16 @@ class DuePeriodScan::SpanWalk {
       active_.swap(merged_);
     }
     earliestLast_ = std::numeric_limits<JulianDay>::max();
-    lines_.clear();
+    due_.clear();
     for (const Span& s : active_) {
       earliestLast_ = std::min(earliestLast_, s.last);
-      lines_.push_back(s.line);
+      due_.push_back(s.due);
     }
-    return lines_;
+    return due_;
   }
 
  private:
-  static bool ByLine(const Span& a, const Span& b) { return a.line < b.line; }
+  static bool ByLine(const Span& a, const Span& b) { return a.due.line < b.due.line; }
 
   const std::vector<Span>& spans_;
   std::size_t next_ = 0;
@@ -111,112 +103,169 @@ class DuePeriodScan::SpanWalk {
   JulianDay previous_ = 0;
   JulianDay earliestLast_ = 0;
   std::vector<Span> active_, begun_, merged_;
-  std::vector<LineIndex> lines_;
+  std::vector<DueLine> due_;
 };
 
 DuePeriodScan::DuePeriodScan(std::string fileBytes)
-    : bytes_(std::make_unique<const std::string>(std::move(fileBytes))),
-      lines_(SplitLines(*bytes_)) {
-  if (lines_.size() > std::numeric_limits<LineIndex>::max()) {
+    : bytes_(std::make_unique<const std::string>(std::move(fileBytes))) {
+  const std::vector<std::string_view> lines = SplitLines(*bytes_);
+  if (lines.size() > std::numeric_limits<LineIndex>::max()) {
     throw std::length_error("reminder file has too many lines");
   }
-  IndexLines();
+  lineCount_ = lines.size();
+  IndexLines(lines);
 }
 
-std::string_view DuePeriodScan::KeyOf(LineIndex line) const {
-  return Piece(lines_[line], kDateKeyColumn, kDateKeyWidth);
-}
-
-DueEntry DuePeriodScan::EntryOf(LineIndex line) const {
-  const std::string_view text = lines_[line];
-  return {Piece(text, kClassColumn, 1), Piece(text, kTimeColumn, kTimeWidth),
-          Piece(text, kTextColumn, kTextWidth), line};
-}
-
-void DuePeriodScan::IndexLines() {
-  for (LineIndex i = 0; i < lines_.size(); ++i) {
-    const std::string_view entryClass = Piece(lines_[i], kClassColumn, 1);
+void DuePeriodScan::IndexLines(const std::vector<std::string_view>& lines) {
+  using Keyed = std::vector<std::pair<std::uint64_t, DueLine>>;
+  Keyed oneTime, monthDay, monthly;
+  for (LineIndex i = 0; i < lines.size(); ++i) {
+    const std::string_view line = lines[i].substr(0, std::min(lines[i].size(), kLineColumns));
+    const std::string_view entryClass = Piece(line, kClassColumn, 1);
     if (entryClass.empty()) continue;
-    const std::string_view key = KeyOf(i);
+    const std::string_view key = Piece(line, kDateKeyColumn, kDateKeyWidth);
+    const DueLine due{line.data(), i, static_cast<std::uint8_t>(line.size())};
     switch (entryClass[0]) {
       case 'O':
         if (key.size() == kDateKeyWidth && key.substr(kCompactDateWidth) == kOneTimePadding) {
-          oneTime_.push_back(i);
+          oneTime.emplace_back(PackKey(key.substr(0, kCompactDateWidth)), due);
         }
         break;
       case 'X': {
         const JulianDay first = XDaysFirstDay(key), last = XDaysLastDay(key);
-        if (first <= last) spans_.push_back({first, last, i});
+        if (first <= last) spans_.push_back({first, last, due});
         break;
       }
       case 'Y':
       case 'P':
-        if (key.size() >= 4) monthDay_.push_back(i);
+        if (key.size() >= kMonthDayWidth) {
+          monthDay.emplace_back(PackKey(key.substr(0, kMonthDayWidth)), due);
+        }
         break;
       case 'M':
-        if (key.size() >= 2) monthly_.push_back(i);
+        if (key.size() >= kDayOfMonthWidth) {
+          monthly.emplace_back(PackKey(key.substr(0, kDayOfMonthWidth)), due);
+        }
         break;
       case 'K':
         for (std::size_t w = 0; w < kPaddedWeekdayNames.size(); ++w) {
-          if (key == kPaddedWeekdayNames[w]) weekly_[w].push_back(i);
+          if (key == kPaddedWeekdayNames[w]) weekly_[w].push_back(due);
         }
         break;
       case 'D':
-        daily_.push_back(i);
+        daily_.push_back(due);
         break;
       default:
         break;
     }
   }
-  std::sort(oneTime_.begin(), oneTime_.end(), OneTimeOrder{&lines_});
-  std::sort(monthDay_.begin(), monthDay_.end(), MonthDayOrder{&lines_});
-  std::sort(monthly_.begin(), monthly_.end(), MonthlyOrder{&lines_});
+  const auto group = [](Keyed& keyed, KeyedLines& into) {
+    // Stable: lines of one key stay in the file order they were found in.
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    into.lines.reserve(keyed.size());
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+      if (i == 0 || keyed[i].first != keyed[i - 1].first) {
+        into.keys.push_back(keyed[i].first);
+        into.starts.push_back(static_cast<std::uint32_t>(i));
+      }
+      into.lines.push_back(keyed[i].second);
+    }
+    into.starts.push_back(static_cast<std::uint32_t>(keyed.size()));
+    Keyed().swap(keyed);
+  };
+  group(oneTime, oneTime_);
+  group(monthDay, monthDay_);
+  group(monthly, monthly_);
+  for (auto& list : weekly_) list.shrink_to_fit();
+  daily_.shrink_to_fit();
+  spans_.shrink_to_fit();
   std::sort(spans_.begin(), spans_.end(), [](const Span& a, const Span& b) {
-    return a.first != b.first ? a.first < b.first : a.line < b.line;
+    return a.first != b.first ? a.first < b.first : a.due.line < b.due.line;
   });
 }
 
 void DuePeriodScan::Run(std::string_view startDateText, std::int32_t dayCount,
                         DueScanOutput& output) const {
+  // A run of due lines in file order, as the walk merges them; `head` is the
+  // line of `next`, or kNone once the run is used up, so that choosing the
+  // lowest head needs no test of which runs are left.
+  constexpr LineIndex kNone = std::numeric_limits<LineIndex>::max();
+  struct Run {
+    const DueLine* next;
+    const DueLine* end;
+    LineIndex head;
+  };
+  const auto run = [](const DueLine* from, const DueLine* to) {
+    return Run{from, to, from != to ? from->line : kNone};
+  };
+  const auto whole = [&](const std::vector<DueLine>& list) {
+    return run(list.data(), list.data() + list.size());
+  };
+  const auto find = [&](const KeyedLines& keyed, std::string_view key) {
+    const std::uint64_t packed = PackKey(key);
+    const auto it = std::lower_bound(keyed.keys.begin(), keyed.keys.end(), packed);
+    if (it == keyed.keys.end() || *it != packed) return run(nullptr, nullptr);
+    const std::size_t k = static_cast<std::size_t>(it - keyed.keys.begin());
+    return run(keyed.lines.data() + keyed.starts[k], keyed.lines.data() + keyed.starts[k + 1]);
+  };
+
   SpanWalk spanWalk(spans_);
-  const std::size_t lineCount = lines_.size();
+  std::vector<DueLine> dueToday;
   for (std::int32_t offset = 0; offset < dayCount; ++offset) {
     const ReportDay day = MakeReportDay(startDateText, offset);
     const std::string_view compact = day.compactDate;
-    std::array<LineRun, 6> runs{};
-    std::size_t runCount = 0;
-    if (compact.size() == kCompactDateWidth) {
-      runs[runCount++] = KeyRun(oneTime_, OneTimeOrder{&lines_}, compact);
+    const bool hasWeekday = day.weekday >= 0 && day.weekday < static_cast<int>(weekly_.size());
+    const std::array<Run, 6> none{run(nullptr, nullptr), run(nullptr, nullptr), run(nullptr, nullptr),
+                                  run(nullptr, nullptr), run(nullptr, nullptr), run(nullptr, nullptr)};
+    std::array<Run, 6> runs = none;
+    if (compact.size() == kCompactDateWidth) runs[0] = find(oneTime_, compact);
+    if (compact.size() >= kMonthDayWidth) {
+      runs[1] = find(monthDay_, compact.substr(0, kMonthDayWidth));
+      runs[2] = find(monthly_, compact.substr(kDayOfMonthColumn, kDayOfMonthWidth));
     }
-    if (compact.size() >= 4) {
-      runs[runCount++] = KeyRun(monthDay_, MonthDayOrder{&lines_}, compact.substr(0, 4));
-      runs[runCount++] = KeyRun(monthly_, MonthlyOrder{&lines_}, compact.substr(2, 2));
+    if (hasWeekday) runs[3] = whole(weekly_[static_cast<std::size_t>(day.weekday)]);
+    runs[4] = whole(daily_);
+    runs[5] = whole(spanWalk.DueOn(day.julian));
+
+    // First the day's due lines in file order, from the index alone; then
+    // their texts, each fetched a few entries ahead, for they lie scattered
+    // over the file.
+    dueToday.clear();
+    for (;;) {
+      // The run with the lowest head gives lines until it passes the
+      // second-lowest head.
+      std::size_t lowest = 0;
+      for (std::size_t r = 1; r < runs.size(); ++r) {
+        lowest = runs[r].head < runs[lowest].head ? r : lowest;
+      }
+      Run& from = runs[lowest];
+      if (from.head == kNone) break;
+      LineIndex bound = kNone;
+      for (std::size_t r = 0; r < runs.size(); ++r) {
+        if (r != lowest) bound = std::min(bound, runs[r].head);
+      }
+      do {
+        dueToday.push_back(*from.next++);
+      } while (from.next != from.end && from.next->line < bound);
+      from.head = from.next != from.end ? from.next->line : kNone;
     }
-    if (day.weekday >= 0 && day.weekday < static_cast<int>(weekly_.size())) {
-      runs[runCount++] = WholeRun(weekly_[static_cast<std::size_t>(day.weekday)]);
-    }
-    runs[runCount++] = WholeRun(daily_);
-    runs[runCount++] = WholeRun(spanWalk.DueOn(day.julian));
 
     output.BeginDay(day);
     std::size_t nextLine = 0;
-    bool anyDue = false;
-    for (;;) {
-      // The lowest position among the runs' heads is the next due line.
-      LineRun* lowest = nullptr;
-      for (std::size_t r = 0; r < runCount; ++r) {
-        if (runs[r].next != runs[r].end && (lowest == nullptr || *runs[r].next < *lowest->next)) {
-          lowest = &runs[r];
-        }
+    for (std::size_t i = 0; i < dueToday.size(); ++i) {
+      if (i + kPrefetchDistance < dueToday.size()) {
+        const DueLine& ahead = dueToday[i + kPrefetchDistance];
+        __builtin_prefetch(ahead.begin + kTimeColumn);
+        __builtin_prefetch(ahead.begin + ahead.length - 1);
       }
-      if (lowest == nullptr) break;
-      const LineIndex line = *lowest->next++;
-      output.BeforeLines(nextLine, line - nextLine + 1);
-      output.Due(EntryOf(line));
-      nextLine = std::size_t{line} + 1;
-      anyDue = true;
+      const DueLine& due = dueToday[i];
+      output.BeforeLines(nextLine, std::size_t{due.line} - nextLine + 1);
+      output.Due(EntryOf(due));
+      nextLine = std::size_t{due.line} + 1;
     }
-    if (nextLine < lineCount) output.BeforeLines(nextLine, lineCount - nextLine);
+    const bool anyDue = !dueToday.empty();
+    if (nextLine < lineCount_) output.BeforeLines(nextLine, lineCount_ - nextLine);
     output.EndDay(day, anyDue);
   }
 }

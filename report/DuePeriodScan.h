@@ -29,7 +29,7 @@ class DuePeriodScan {
   // point into them.
   explicit DuePeriodScan(std::string fileBytes);
 
-  std::size_t LineCount() const { return lines_.size(); }
+  std::size_t LineCount() const { return lineCount_; }
 
   // Scans the `dayCount` days from `startDateText` (MM/DD/YYYY) on, each day
   // made by MakeReportDay; none when dayCount is zero or less.
@@ -37,27 +37,41 @@ class DuePeriodScan {
 
  private:
   using LineIndex = std::uint32_t;
+  // A line that may fall due: where it stands in the file and in the bytes
+  // (cut to its 90 columns). The lists below keep these in the order a day
+  // visits them, so that a walk reads the index in sequence.
+  struct DueLine {
+    const char* begin;
+    LineIndex line;
+    std::uint8_t length;
+  };
+  // Lines grouped by the part of their key that their class compares: the
+  // keys (their bytes packed into a number) sorted, each key's lines in file
+  // order, lines[starts[k]] .. lines[starts[k + 1]] for keys[k].
+  struct KeyedLines {
+    std::vector<std::uint64_t> keys;
+    std::vector<std::uint32_t> starts;
+    std::vector<DueLine> lines;
+  };
   struct Span {
     JulianDay first;
     JulianDay last;
-    LineIndex line;
+    DueLine due;
   };
   class SpanWalk;
 
-  std::string_view KeyOf(LineIndex line) const;
-  DueEntry EntryOf(LineIndex line) const;
-  void IndexLines();
+  static DueEntry EntryOf(const DueLine& due);
+
+  void IndexLines(const std::vector<std::string_view>& lines);
 
   std::unique_ptr<const std::string> bytes_;  // held apart so that moving the scan keeps the views
-  std::vector<std::string_view> lines_;
-  // Each list holds line positions sorted by the key part the class compares,
-  // then by position, so the lines of one key form a run in file order.
-  std::vector<LineIndex> oneTime_;   // O, by the compact date (only keys padded with 11 spaces)
-  std::vector<LineIndex> monthDay_;  // Y and P, by MMDD
-  std::vector<LineIndex> monthly_;   // M, by DD
-  std::array<std::vector<LineIndex>, 7> weekly_;  // K, per weekday (exact padded names only)
-  std::vector<LineIndex> daily_;     // D
-  std::vector<Span> spans_;          // X with first <= last, by first day then position
+  std::size_t lineCount_ = 0;
+  KeyedLines oneTime_;   // O by the compact date, only keys padded with exactly 11 spaces
+  KeyedLines monthDay_;  // Y and P by MMDD
+  KeyedLines monthly_;   // M by DD
+  std::array<std::vector<DueLine>, 7> weekly_;  // K per weekday, exact padded names only
+  std::vector<DueLine> daily_;                  // D
+  std::vector<Span> spans_;                     // X with first <= last, by first day, then line
 };
 
 }  // namespace bn

@@ -1,5 +1,7 @@
 #include "report/DueReportWriter.h"
 
+#include <cstring>
+
 #include "report/PrintedReport.h"
 
 namespace bn {
@@ -17,10 +19,20 @@ void DueReportWriter::Due(const DueEntry& entry) {
   if (++dueCount_ == 1) {
     for (const std::string& line : PrintedDayHeading(day_)) WriteLine(line);
   }
-  lead_.clear();
-  AppendPrintedEntryLead(lead_, entry);
-  out_.Write(lead_);
-  out_.Write(entry.text);
+  // Straight into the output buffer: this runs for every line of a report
+  // that may run to millions of lines.
+  const std::string_view text = entry.text;
+  if (char* at = out_.Reserve(kPrintedEntryLeadMax + text.size() + 1)) {
+    std::size_t n = FormatPrintedEntryLead(entry, at);
+    std::memcpy(at + n, text.data(), text.size());
+    n += text.size();
+    at[n++] = '\n';
+    out_.Commit(n);
+    return;
+  }
+  char lead[kPrintedEntryLeadMax];
+  out_.Write({lead, FormatPrintedEntryLead(entry, lead)});
+  out_.Write(text);
   out_.Put('\n');
 }
 

@@ -28,7 +28,6 @@ class DueReportWriter final : public DueScanOutput {
   BufferedWriter& out_;
   ReportDay day_;
   std::size_t dueCount_ = 0;
-  std::string lead_;  // reused for every entry line
 };
 
 }  // namespace bn

@@ -1,5 +1,7 @@
 #include "report/PrintedReport.h"
 
+#include <cstring>
+
 #include "platform/date/DateServices.h"
 #include "store/TimeConversions.h"
 
@@ -35,13 +37,26 @@ std::vector<std::string> PrintedDayHeading(const ReportDay& day) {
           std::string(kHyphenRule)};
 }
 
-void AppendPrintedEntryLead(std::string& line, const DueEntry& entry) {
+std::size_t FormatPrintedEntryLead(const DueEntry& entry, char* out) {
+  static_assert(kPrintedEntryLeadMax ==
+                kTimeLead.size() + kTwelveHourTextMax + kMorningTail.size());
+  static_assert(kUntimedLead.size() <= kPrintedEntryLeadMax);
   if (!DueEntryShowsTime(entry)) {
-    line.append(kUntimedLead);
-    return;
+    std::memcpy(out, kUntimedLead.data(), kUntimedLead.size());
+    return kUntimedLead.size();
   }
-  const TwelveHourTime time = To12HourTime(entry.timeOfDay);
-  line.append(kTimeLead).append(time.text).append(time.pm ? kAfternoonTail : kMorningTail);
+  std::size_t n = kTimeLead.size();
+  std::memcpy(out, kTimeLead.data(), n);
+  bool pm = false;
+  n += Format12HourTime(entry.timeOfDay, out + n, pm);
+  const std::string_view tail = pm ? kAfternoonTail : kMorningTail;
+  std::memcpy(out + n, tail.data(), tail.size());
+  return n + tail.size();
+}
+
+void AppendPrintedEntryLead(std::string& line, const DueEntry& entry) {
+  char lead[kPrintedEntryLeadMax];
+  line.append(lead, FormatPrintedEntryLead(entry, lead));
 }
 
 std::string PrintedEntryLine(const DueEntry& entry) {

@@ -4,6 +4,7 @@
 // that the two can never drift apart. The printer adds its readiness checks
 // and line ends between them; bellnotes-due ends each with a line feed.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,11 @@ std::vector<std::string> PrintedDayHeading(const ReportDay& day);
 // entry shows a time (DueEntryShowsTime), else 15 spaces and "> ". Appended
 // to `line` so that a long report can reuse one buffer.
 void AppendPrintedEntryLead(std::string& line, const DueEntry& entry);
+
+// The same lead written into `out`, which has room for kPrintedEntryLeadMax
+// characters; gives its length. For reports of millions of lines.
+inline constexpr std::size_t kPrintedEntryLeadMax = 17;  // "AT: 12:30 P.M. > "
+std::size_t FormatPrintedEntryLead(const DueEntry& entry, char* out);
 
 // The whole entry line: its lead and its text.
 std::string PrintedEntryLine(const DueEntry& entry);

@@ -1,7 +1,6 @@
 #include "store/TimeConversions.h"
 
 #include <array>
-#include <charconv>
 
 #include "store/NumericText.h"
 
@@ -25,15 +24,22 @@ constexpr std::array<AfternoonHour, 20> kAfternoonHours{{
     {"10", "22"}, {"11", "23"},
 }};
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 std::string_view Piece(std::string_view text, std::size_t pos, std::size_t count) {
   return pos < text.size() ? text.substr(pos, count) : std::string_view{};
 }
 
 }  // namespace
 
-TwelveHourTime To12HourTime(std::string_view storedTime) {
-  int hour = NumericTextValue(Piece(storedTime, 0, 2));
-  bool pm = false;
+std::size_t Format12HourTime(std::string_view storedTime, char* out, bool& pm) {
+  // Two characters hold at most a sign and a digit or two digits, so the
+  // hour stays within -9..99 and its text within two characters. Two digits,
+  // what the program itself writes, need no general reading.
+  const bool twoDigits = storedTime.size() >= 2 && IsDigit(storedTime[0]) && IsDigit(storedTime[1]);
+  int hour = twoDigits ? (storedTime[0] - '0') * 10 + (storedTime[1] - '0')
+                       : NumericTextValue(Piece(storedTime, 0, 2));
+  pm = false;
   if (hour == 0) {
     hour = kNoon;
   } else if (hour == kNoon) {
@@ -44,13 +50,22 @@ TwelveHourTime To12HourTime(std::string_view storedTime) {
   } else if (hour > kLastHourOfDay) {
     pm = true;
   }
-  std::array<char, 16> digits{};
-  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), hour).ptr;
+  std::size_t n = 0;
+  if (hour < 0) {
+    out[n++] = '-';
+    hour = -hour;
+  }
+  if (hour >= 10) out[n++] = static_cast<char>('0' + hour / 10);
+  out[n++] = static_cast<char>('0' + hour % 10);
+  out[n++] = ':';
+  for (const char c : Piece(storedTime, 2, 2)) out[n++] = c;
+  return n;
+}
+
+TwelveHourTime To12HourTime(std::string_view storedTime) {
+  char text[kTwelveHourTextMax];
   TwelveHourTime result;
-  result.text.assign(digits.data(), end);
-  result.text += ':';
-  result.text += Piece(storedTime, 2, 2);
-  result.pm = pm;
+  result.text.assign(text, Format12HourTime(storedTime, text, result.pm));
   return result;
 }
 

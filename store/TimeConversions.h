@@ -4,6 +4,7 @@
 // both forms of the due report show times through To12HourTime; the entry
 // screens and the time setting screen store hours through To24HourText.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,12 @@ struct TwelveHourTime {
 //   0 -> 12 a.m.; 1..11 a.m.; 12 p.m.; 13..23 -> 1..11 p.m.;
 //   any other value stays as it is: p.m. above 23, a.m. below 0.
 TwelveHourTime To12HourTime(std::string_view storedTime);
+
+// The same, written into `out` (room for kTwelveHourTextMax characters)
+// without allocating, for reports that print millions of lines; gives the
+// text's length and sets `pm`.
+inline constexpr std::size_t kTwelveHourTextMax = 5;  // "-9:xx" .. "99:xx"
+std::size_t Format12HourTime(std::string_view storedTime, char* out, bool& pm);
 
 // A 12-hour hour text with "AM" or "PM" to the 24-hour hour text, compared as
 // text: "12" AM gives "00"; "1".."9", "01".."11" PM give "13".."23"; "12" PM

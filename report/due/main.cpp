@@ -168,7 +168,10 @@ int RunReport(const Request& request) {
   }
   const DuePeriodScan scan(std::move(bytes));
 
-  BufferedWriter out(STDOUT_FILENO);
+  // The helper thread lets the system copy out one part of a long report
+  // while the next is worked out.
+  BufferedWriter out(STDOUT_FILENO, BufferedWriter::kDefaultCapacity,
+                     BufferedWriter::Mode::kBackground);
   DueReportWriter writer(out);
   writer.WriteHeader(start, AddDaysToDateText(start, kForm1, request.days - 1));
   scan.Run(start, request.days, writer);

@@ -1,0 +1,363 @@
+// The due report over long periods of large reminder files.
+//
+// For 1,000, 10,000 and 100,000 reminders in a realistic mix, over the 999
+// days from 01/01/1993:
+//   Engine/NullSink   read once, index, walk the days, format, write to /dev/null
+//   Engine/File       the same, written to a file
+//   PerDayScan        the scan as it has always run: every day the file read
+//                     again, every line parsed and tested; to /dev/null
+//   PerDayScanInMemory  the same with the file read and split only once
+//   PlainWrite        nothing but writing the report's bytes to a file, in the
+//                     same chunk size as the engine's writer
+// A summary at the end sets them side by side with the peak heap use of the
+// engine against the file's size. Goals at 100,000 reminders: 20 times faster
+// than the per-day scan, within twice the plain write, peak memory within
+// three times the file.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <new>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/date/DateServices.h"
+#include "report/BufferedWriter.h"
+#include "report/DueMatching.h"
+#include "report/DuePeriodScan.h"
+#include "report/DueReportWriter.h"
+#include "store/ReminderEntry.h"
+#include "store/ReminderFile.h"
+
+// Heap accounting for the peak-memory figure: every allocation of the
+// program passes here.
+namespace {
+std::atomic<std::size_t> gHeapNow{0};
+std::atomic<std::size_t> gHeapPeak{0};
+
+void* Allocate(std::size_t size) {
+  void* p = std::malloc(size == 0 ? 1 : size);
+  if (p == nullptr) throw std::bad_alloc();
+  const std::size_t now = gHeapNow.fetch_add(malloc_usable_size(p)) + malloc_usable_size(p);
+  std::size_t peak = gHeapPeak.load();
+  while (now > peak && !gHeapPeak.compare_exchange_weak(peak, now)) {
+  }
+  return p;
+}
+void Release(void* p) {
+  if (p == nullptr) return;
+  gHeapNow.fetch_sub(malloc_usable_size(p));
+  std::free(p);
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+
+namespace bn {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kStart = "01/01/1993";
+constexpr int kDays = 999;
+
+std::string Two(int v) {
+  const char digits[] = {static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)};
+  return std::string(digits, 2);
+}
+
+std::string Padded(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+// An OUTFILE of `count` reminders: about 60 % one-time over 1990-2030, 5 %
+// X-days spans of 1 to 60 days, 15 % yearly, 10 % monthly, 5 % weekly, 1 %
+// daily, the rest holidays and malformed lines; texts of about 30 characters,
+// half of the entries with a time.
+std::string GenerateOutfile(std::size_t count, unsigned seed) {
+  static const char* const kWords[] = {"call",   "dentist", "pay",   "rent",  "meeting", "with",
+                                       "team",   "buy",     "milk",  "car",   "service", "doctor",
+                                       "review", "report",  "lunch", "mom",   "birthday", "gym"};
+  static const char* const kWeekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                          "Thursday", "Friday", "Saturday"};
+  std::mt19937 rng(seed);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const JulianDay first = DateToJulian(1, 1, 1990), last = DateToJulian(12, 31, 2030);
+  auto compact = [&](JulianDay jd) { return CompactDateText(JulianToDateText(jd)); };
+  auto text = [&]() {
+    std::string t;
+    while (t.size() < 26) t += std::string(kWords[pick(0, 17)]) + " ";
+    return t + std::to_string(pick(100, 999));
+  };
+  auto timed = [&](std::string_view cls, const std::string& key) {
+    const bool hasTime = pick(0, 1) == 0;
+    const std::string time = hasTime ? Two(pick(0, 23)) + Two(pick(0, 59)) : "    ";
+    return std::string(hasTime ? "T" : " ") + std::string(cls) + Padded(key, kDateKeyWidth) +
+           time + text();
+  };
+  std::string bytes;
+  for (std::size_t i = 0; i < count; ++i) {
+    const int roll = pick(0, 99);
+    std::string line;
+    if (roll < 60) {
+      line = timed("O", compact(pick(first, last)));
+    } else if (roll < 65) {
+      const JulianDay from = pick(first, last);
+      line = " X" + Padded(compact(from) + "-" + compact(from + pick(0, 59)), kDateKeyWidth) +
+             "    " + text();
+    } else if (roll < 80) {
+      const JulianDay jd = pick(first, last);
+      line = timed("Y", compact(jd).substr(0, 4));
+    } else if (roll < 90) {
+      line = timed("M", Two(pick(1, 31)));
+    } else if (roll < 95) {
+      line = timed("K", kWeekdays[pick(0, 6)]);
+    } else if (roll < 96) {
+      line = timed("D", "");
+    } else if (roll < 98) {
+      line = DefaultHolidayLines()[static_cast<std::size_t>(pick(0, 17))];
+    } else {
+      switch (pick(0, 3)) {
+        case 0:
+          line = "";
+          break;
+        case 1:
+          line = timed("o", compact(pick(first, last)));
+          break;
+        case 2:
+          line = " K" + std::string(kWeekdays[pick(0, 6)]) + "  " + text();
+          break;
+        default:
+          line = " X1x011993-0231199" + std::to_string(pick(0, 9));
+          break;
+      }
+    }
+    bytes += line;
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
+fs::path WorkDirectory() {
+  static const fs::path dir = [] {
+    fs::path d = fs::temp_directory_path() / ("bellnotes-bench-" + std::to_string(getpid()));
+    fs::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+
+fs::path OutfileOf(std::size_t count) {
+  static std::map<std::size_t, fs::path> made;
+  auto it = made.find(count);
+  if (it != made.end()) return it->second;
+  const fs::path file = WorkDirectory() / ("OUTFILE-" + std::to_string(count));
+  std::ofstream(file, std::ios::binary) << GenerateOutfile(count, static_cast<unsigned>(count));
+  return made[count] = file;
+}
+
+std::string ReadWhole(const fs::path& file) {
+  std::string bytes;
+  FileError error;
+  if (!TryReadFileBytes(file, bytes, error)) std::abort();
+  return bytes;
+}
+
+void RunEngine(const fs::path& outfile, int fd) {
+  std::string bytes = ReadWhole(outfile);
+  const DuePeriodScan scan(std::move(bytes));
+  BufferedWriter out(fd, BufferedWriter::kDefaultCapacity, BufferedWriter::Mode::kBackground);
+  DueReportWriter writer(out);
+  writer.WriteHeader(kStart, AddDaysToDateText(kStart, kForm1, kDays - 1));
+  scan.Run(kStart, kDays, writer);
+  if (!out.Flush()) std::abort();
+}
+
+// The day scan as the report has always run it.
+void PerDayScan(const fs::path& outfile, DueScanOutput& output, bool readEveryDay) {
+  std::string once = readEveryDay ? std::string() : ReadWhole(outfile);
+  std::vector<std::string_view> lines = readEveryDay ? std::vector<std::string_view>() : SplitLines(once);
+  for (int offset = 0; offset < kDays; ++offset) {
+    std::string bytes;
+    if (readEveryDay) {
+      bytes = ReadWhole(outfile);
+      lines = SplitLines(bytes);
+    }
+    const ReportDay day = MakeReportDay(kStart, offset);
+    output.BeginDay(day);
+    bool anyDue = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      output.BeforeLines(i, 1);
+      const ReminderEntry entry = ParseReminderLine(lines[i]);
+      if (IsDueOn(entry.entryClass, entry.dateKey, day)) {
+        output.Due({entry.entryClass, entry.timeOfDay, entry.text, i});
+        anyDue = true;
+      }
+    }
+    output.EndDay(day, anyDue);
+  }
+}
+
+struct Opened {
+  explicit Opened(const fs::path& path, bool truncate = true)
+      : fd(open(path.c_str(), O_WRONLY | O_CREAT | (truncate ? O_TRUNC : 0), 0644)) {
+    if (fd < 0) std::abort();
+  }
+  ~Opened() { close(fd); }
+  int fd;
+};
+
+void SetCounters(benchmark::State& state, std::size_t outputBytes = 0) {
+  state.counters["file_bytes"] = static_cast<double>(fs::file_size(OutfileOf(state.range(0))));
+  if (outputBytes != 0) state.counters["output_bytes"] = static_cast<double>(outputBytes);
+}
+
+void BM_EngineNullSink(benchmark::State& state) {
+  const fs::path outfile = OutfileOf(static_cast<std::size_t>(state.range(0)));
+  const Opened sink("/dev/null", false);
+  std::size_t peak = 0;
+  for (auto _ : state) {
+    const std::size_t before = gHeapNow.load();
+    gHeapPeak.store(before);
+    RunEngine(outfile, sink.fd);
+    peak = std::max(peak, gHeapPeak.load() - before);
+  }
+  SetCounters(state);
+  state.counters["peak_heap_bytes"] = static_cast<double>(peak);
+  state.counters["peak_heap_per_file_byte"] =
+      static_cast<double>(peak) / static_cast<double>(fs::file_size(outfile));
+}
+
+void BM_EngineFile(benchmark::State& state) {
+  const fs::path outfile = OutfileOf(static_cast<std::size_t>(state.range(0)));
+  const fs::path report = WorkDirectory() / "report.txt";
+  for (auto _ : state) {
+    const Opened out(report);
+    RunEngine(outfile, out.fd);
+  }
+  SetCounters(state, fs::file_size(report));
+}
+
+void PerDay(benchmark::State& state, bool readEveryDay) {
+  const fs::path outfile = OutfileOf(static_cast<std::size_t>(state.range(0)));
+  const Opened sink("/dev/null", false);
+  for (auto _ : state) {
+    BufferedWriter out(sink.fd, BufferedWriter::kDefaultCapacity,
+                       BufferedWriter::Mode::kBackground);
+    DueReportWriter writer(out);
+    writer.WriteHeader(kStart, AddDaysToDateText(kStart, kForm1, kDays - 1));
+    PerDayScan(outfile, writer, readEveryDay);
+    if (!out.Flush()) std::abort();
+  }
+  SetCounters(state);
+}
+
+void BM_PerDayScan(benchmark::State& state) { PerDay(state, true); }
+void BM_PerDayScanInMemory(benchmark::State& state) { PerDay(state, false); }
+
+void BM_PlainWrite(benchmark::State& state) {
+  const fs::path outfile = OutfileOf(static_cast<std::size_t>(state.range(0)));
+  const fs::path report = WorkDirectory() / "report.txt";
+  {
+    const Opened out(report);
+    RunEngine(outfile, out.fd);
+  }
+  const std::string bytes = ReadWhole(report);
+  for (auto _ : state) {
+    const Opened out(report);
+    for (std::size_t at = 0; at < bytes.size(); at += BufferedWriter::kDefaultCapacity) {
+      const std::size_t n = std::min(BufferedWriter::kDefaultCapacity, bytes.size() - at);
+      if (write(out.fd, bytes.data() + at, n) != static_cast<ssize_t>(n)) std::abort();
+    }
+  }
+  SetCounters(state, bytes.size());
+}
+
+BENCHMARK(BM_EngineNullSink)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWrite)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PerDayScanInMemory)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PerDayScan)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Collects the runs for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      // With repetitions, the median stands for the run.
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+      const std::string name = run.run_name.str();
+      const auto slash = name.find('/');
+      Row& row = rows_[std::stol(name.substr(slash + 1))];
+      row.ms[name.substr(3, slash - 3)] = run.GetAdjustedRealTime();
+      for (const auto& [key, counter] : run.counters) row.counters[key] = counter.value;
+    }
+  }
+  void Summarise() const {
+    std::printf("\nreminders  file_MB  output_MB  engine_ms  file_ms  plain_ms  perday_ms  "
+                "perday_mem_ms  x_perday  x_perday_mem  file/plain  peak_MB  peak/file\n");
+    for (const auto& [count, row] : rows_) {
+      auto ms = [&](const char* key) {
+        auto it = row.ms.find(key);
+        return it == row.ms.end() ? 0.0 : it->second;
+      };
+      auto counter = [&](const char* key) {
+        auto it = row.counters.find(key);
+        return it == row.counters.end() ? 0.0 : it->second;
+      };
+      const double engine = ms("EngineNullSink"), file = ms("EngineFile"),
+                   plain = ms("PlainWrite"), perDay = ms("PerDayScan"),
+                   perDayMem = ms("PerDayScanInMemory");
+      std::printf("%9ld  %7.2f  %9.1f  %9.1f  %7.1f  %8.1f  %9.0f  %13.0f  %8.0f  %12.0f  %10.2f  "
+                  "%7.2f  %9.2f\n",
+                  count, counter("file_bytes") / 1e6, counter("output_bytes") / 1e6, engine, file,
+                  plain, perDay, perDayMem, perDay / engine, perDayMem / engine, file / plain,
+                  counter("peak_heap_bytes") / 1e6, counter("peak_heap_per_file_byte"));
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("process peak resident set (all benchmarks): %.1f MB\n", usage.ru_maxrss / 1e3);
+  }
+
+ private:
+  struct Row {
+    std::map<std::string, double> ms;
+    std::map<std::string, double> counters;
+  };
+  std::map<long, Row> rows_;
+};
+
+}  // namespace
+}  // namespace bn
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  bn::SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.Summarise();
+  std::filesystem::remove_all(bn::WorkDirectory());
+  benchmark::Shutdown();
+  return 0;
+}
