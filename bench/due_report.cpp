@@ -62,12 +62,24 @@ void Release(void* p) {
 }
 }  // namespace
 
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+void* operator new(std::size_t size) {
+  return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+  return Allocate(size);
+}
+void operator delete(void* p) noexcept {
+  Release(p);
+}
+void operator delete[](void* p) noexcept {
+  Release(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  Release(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  Release(p);
+}
 
 namespace bn {
 namespace {
@@ -92,9 +104,9 @@ std::string Padded(std::string text, std::size_t width) {
 // daily, the rest holidays and malformed lines; texts of about 30 characters,
 // half of the entries with a time.
 std::string GenerateOutfile(std::size_t count, unsigned seed) {
-  static const char* const kWords[] = {"call",   "dentist", "pay",   "rent",  "meeting", "with",
-                                       "team",   "buy",     "milk",  "car",   "service", "doctor",
-                                       "review", "report",  "lunch", "mom",   "birthday", "gym"};
+  static const char* const kWords[] = {"call",   "dentist", "pay",   "rent", "meeting",  "with",
+                                       "team",   "buy",     "milk",  "car",  "service",  "doctor",
+                                       "review", "report",  "lunch", "mom",  "birthday", "gym"};
   static const char* const kWeekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                           "Thursday", "Friday", "Saturday"};
   std::mt19937 rng(seed);
@@ -109,8 +121,8 @@ std::string GenerateOutfile(std::size_t count, unsigned seed) {
   auto timed = [&](std::string_view cls, const std::string& key) {
     const bool hasTime = pick(0, 1) == 0;
     const std::string time = hasTime ? Two(pick(0, 23)) + Two(pick(0, 59)) : "    ";
-    return std::string(hasTime ? "T" : " ") + std::string(cls) + Padded(key, kDateKeyWidth) +
-           time + text();
+    return std::string(hasTime ? "T" : " ") + std::string(cls) + Padded(key, kDateKeyWidth) + time +
+           text();
   };
   std::string bytes;
   for (std::size_t i = 0; i < count; ++i) {
@@ -193,7 +205,8 @@ void RunEngine(const fs::path& outfile, int fd) {
 // The day scan as the report has always run it.
 void PerDayScan(const fs::path& outfile, DueScanOutput& output, bool readEveryDay) {
   std::string once = readEveryDay ? std::string() : ReadWhole(outfile);
-  std::vector<std::string_view> lines = readEveryDay ? std::vector<std::string_view>() : SplitLines(once);
+  std::vector<std::string_view> lines =
+      readEveryDay ? std::vector<std::string_view>() : SplitLines(once);
   for (int offset = 0; offset < kDays; ++offset) {
     std::string bytes;
     if (readEveryDay) {
@@ -269,8 +282,12 @@ void PerDay(benchmark::State& state, bool readEveryDay) {
   SetCounters(state);
 }
 
-void BM_PerDayScan(benchmark::State& state) { PerDay(state, true); }
-void BM_PerDayScanInMemory(benchmark::State& state) { PerDay(state, false); }
+void BM_PerDayScan(benchmark::State& state) {
+  PerDay(state, true);
+}
+void BM_PerDayScanInMemory(benchmark::State& state) {
+  PerDay(state, false);
+}
 
 void BM_PlainWrite(benchmark::State& state) {
   const fs::path outfile = OutfileOf(static_cast<std::size_t>(state.range(0)));
@@ -293,11 +310,7 @@ void BM_PlainWrite(benchmark::State& state) {
 BENCHMARK(BM_EngineNullSink)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWrite)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PerDayScanInMemory)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PerDayScanInMemory)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PerDayScan)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Collects the runs for the summary.
@@ -316,8 +329,9 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     }
   }
   void Summarise() const {
-    std::printf("\nreminders  file_MB  output_MB  engine_ms  file_ms  plain_ms  perday_ms  "
-                "perday_mem_ms  x_perday  x_perday_mem  file/plain  peak_MB  peak/file\n");
+    std::printf(
+        "\nreminders  file_MB  output_MB  engine_ms  file_ms  plain_ms  perday_ms  "
+        "perday_mem_ms  x_perday  x_perday_mem  file/plain  peak_MB  peak/file\n");
     for (const auto& [count, row] : rows_) {
       auto ms = [&](const char* key) {
         auto it = row.ms.find(key);
@@ -327,14 +341,14 @@ class SummaryReporter : public benchmark::ConsoleReporter {
         auto it = row.counters.find(key);
         return it == row.counters.end() ? 0.0 : it->second;
       };
-      const double engine = ms("EngineNullSink"), file = ms("EngineFile"),
-                   plain = ms("PlainWrite"), perDay = ms("PerDayScan"),
-                   perDayMem = ms("PerDayScanInMemory");
-      std::printf("%9ld  %7.2f  %9.1f  %9.1f  %7.1f  %8.1f  %9.0f  %13.0f  %8.0f  %12.0f  %10.2f  "
-                  "%7.2f  %9.2f\n",
-                  count, counter("file_bytes") / 1e6, counter("output_bytes") / 1e6, engine, file,
-                  plain, perDay, perDayMem, perDay / engine, perDayMem / engine, file / plain,
-                  counter("peak_heap_bytes") / 1e6, counter("peak_heap_per_file_byte"));
+      const double engine = ms("EngineNullSink"), file = ms("EngineFile"), plain = ms("PlainWrite"),
+                   perDay = ms("PerDayScan"), perDayMem = ms("PerDayScanInMemory");
+      std::printf(
+          "%9ld  %7.2f  %9.1f  %9.1f  %7.1f  %8.1f  %9.0f  %13.0f  %8.0f  %12.0f  %10.2f  "
+          "%7.2f  %9.2f\n",
+          count, counter("file_bytes") / 1e6, counter("output_bytes") / 1e6, engine, file, plain,
+          perDay, perDayMem, perDay / engine, perDayMem / engine, file / plain,
+          counter("peak_heap_bytes") / 1e6, counter("peak_heap_per_file_byte"));
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -33,6 +33,7 @@ class BufferedWriter {
 
   void Write(std::string_view bytes) {
     if (bytes.size() <= capacity_ - used_) {
+      if (bytes.empty()) return;  // its data may be null, which memcpy must not see
       std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
       used_ += bytes.size();
     } else {

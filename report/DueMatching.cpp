@@ -14,7 +14,8 @@ std::string_view Piece(std::string_view text, std::size_t pos, std::size_t count
 }
 
 JulianDay CompactDateJulian(std::string_view compact) {
-  return DateToJulian(NumericTextValue(Piece(compact, 0, 2)), NumericTextValue(Piece(compact, 2, 2)),
+  return DateToJulian(NumericTextValue(Piece(compact, 0, 2)),
+                      NumericTextValue(Piece(compact, 2, 2)),
                       NumericTextValue(Piece(compact, 4, 4)));
 }
 

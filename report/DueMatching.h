@@ -16,9 +16,8 @@ namespace bn {
 // The weekly key of each weekday, padded to the full 19 columns; a weekly
 // line is due only when its key equals one of these exactly, case included.
 inline constexpr std::array<std::string_view, 7> kPaddedWeekdayNames{
-    "Sunday             ", "Monday             ", "Tuesday            ",
-    "Wednesday          ", "Thursday           ", "Friday             ",
-    "Saturday           ",
+    "Sunday             ", "Monday             ", "Tuesday            ", "Wednesday          ",
+    "Thursday           ", "Friday             ", "Saturday           ",
 };
 
 // The first and last day of an X-days key: DateToJulian of the numeric

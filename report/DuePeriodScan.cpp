@@ -216,8 +216,9 @@ void DuePeriodScan::Run(std::string_view startDateText, std::int32_t dayCount,
     const ReportDay day = MakeReportDay(startDateText, offset);
     const std::string_view compact = day.compactDate;
     const bool hasWeekday = day.weekday >= 0 && day.weekday < static_cast<int>(weekly_.size());
-    const std::array<Run, 6> none{run(nullptr, nullptr), run(nullptr, nullptr), run(nullptr, nullptr),
-                                  run(nullptr, nullptr), run(nullptr, nullptr), run(nullptr, nullptr)};
+    const std::array<Run, 6> none{run(nullptr, nullptr), run(nullptr, nullptr),
+                                  run(nullptr, nullptr), run(nullptr, nullptr),
+                                  run(nullptr, nullptr), run(nullptr, nullptr)};
     std::array<Run, 6> runs = none;
     if (compact.size() == kCompactDateWidth) runs[0] = find(oneTime_, compact);
     if (compact.size() >= kMonthDayWidth) {

@@ -24,7 +24,7 @@ void DueReportWriter::Due(const DueEntry& entry) {
   const std::string_view text = entry.text;
   if (char* at = out_.Reserve(kPrintedEntryLeadMax + text.size() + 1)) {
     std::size_t n = FormatPrintedEntryLead(entry, at);
-    std::memcpy(at + n, text.data(), text.size());
+    if (!text.empty()) std::memcpy(at + n, text.data(), text.size());
     n += text.size();
     at[n++] = '\n';
     out_.Commit(n);

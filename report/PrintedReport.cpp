@@ -27,8 +27,12 @@ std::vector<std::string> PrintedReportHeader(std::string_view startDateText,
                                              std::string_view endDateText) {
   std::string period(kPeriodIndent);
   period.append(startDateText).append(kPeriodSeparator).append(endDateText);
-  return {"", std::string(kTitleLine), std::string(kEqualsRule), std::move(period),
-          std::string(kEqualsRule), ""};
+  return {"",
+          std::string(kTitleLine),
+          std::string(kEqualsRule),
+          std::move(period),
+          std::string(kEqualsRule),
+          ""};
 }
 
 std::vector<std::string> PrintedDayHeading(const ReportDay& day) {

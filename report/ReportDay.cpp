@@ -15,9 +15,9 @@ ReportDay MakeReportDay(std::string_view startDateText, std::int32_t offset) {
   ReportDay day;
   day.compactDate = CompactDateText(AddDaysToDateText(startDateText, kForm1, offset), kForm1);
   const std::string_view compact = day.compactDate;
-  day.julian = DateToJulian(NumericTextValue(Piece(compact, 0, 2)),
-                            NumericTextValue(Piece(compact, 2, 2)),
-                            NumericTextValue(Piece(compact, 4, 4)));
+  day.julian =
+      DateToJulian(NumericTextValue(Piece(compact, 0, 2)), NumericTextValue(Piece(compact, 2, 2)),
+                   NumericTextValue(Piece(compact, 4, 4)));
   day.weekday = DateTextDayOfWeek(compact, kForm1);
   return day;
 }

@@ -18,13 +18,15 @@ struct AfternoonHour {
 // Both spellings of the one-digit hours: the entry screens pass two digits,
 // the time setting screen may pass one.
 constexpr std::array<AfternoonHour, 20> kAfternoonHours{{
-    {"01", "13"}, {"1", "13"}, {"02", "14"}, {"2", "14"}, {"03", "15"}, {"3", "15"},
-    {"04", "16"}, {"4", "16"}, {"05", "17"}, {"5", "17"}, {"06", "18"}, {"6", "18"},
-    {"07", "19"}, {"7", "19"}, {"08", "20"}, {"8", "20"}, {"09", "21"}, {"9", "21"},
-    {"10", "22"}, {"11", "23"},
+    {"01", "13"}, {"1", "13"},  {"02", "14"}, {"2", "14"},  {"03", "15"},
+    {"3", "15"},  {"04", "16"}, {"4", "16"},  {"05", "17"}, {"5", "17"},
+    {"06", "18"}, {"6", "18"},  {"07", "19"}, {"7", "19"},  {"08", "20"},
+    {"8", "20"},  {"09", "21"}, {"9", "21"},  {"10", "22"}, {"11", "23"},
 }};
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 std::string_view Piece(std::string_view text, std::size_t pos, std::size_t count) {
   return pos < text.size() ? text.substr(pos, count) : std::string_view{};

@@ -68,7 +68,9 @@ void WriteOut(int fd, std::string_view text) {
   out.Flush();
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
 
 // MM/DD/YYYY naming a real day: the shape, the program's own date check, and
 // a round trip through the day number, which also turns away what the date

@@ -98,7 +98,8 @@ const std::string kFixture =
     " P0101                   New Year's Day\r\n"
     "TO01021993           0905Dentist\r\n"
     " X12311992-01021993      Shop\r\n"
-    "TK" "Saturday           1330Swim\n"  // a line end from a Linux editor
+    "TK"
+    "Saturday           1330Swim\n"  // a line end from a Linux editor
     " Z01021993               never due\r\n"
     "\r\n"
     "TD                   0000Pills";  // no line end after the last line
@@ -215,7 +216,8 @@ TEST_F(DueCommandTest, BadArgumentsSayWhatIsWrongAndShowTheUsage) {
       {{""}, "bad date \"" + badDate},
       {{"01/01/1993", "0"}, "bad number of days \"0" + badDays},
       {{"01/01/1993", "100001"}, "bad number of days \"100001" + badDays},
-      {{"01/01/1993", "99999999999999999999"}, "bad number of days \"99999999999999999999" + badDays},
+      {{"01/01/1993", "99999999999999999999"},
+       "bad number of days \"99999999999999999999" + badDays},
       {{"01/01/1993", "ten"}, "bad number of days \"ten" + badDays},
       {{"01/01/1993", "1.5"}, "bad number of days \"1.5" + badDays},
       {{"01/01/1993", " 5"}, "bad number of days \" 5" + badDays},
@@ -271,11 +273,17 @@ TEST_F(DueCommandTest, AFileThatCannotBeReadIsNamedWithTheReasonAndItsIoErrorCod
   };
   fs::create_directories(dir_ / "folder");
   const Case cases[] = {
-      {{"01/01/1993"}, false, ioerr::kFileNotFound,
+      {{"01/01/1993"},
+       false,
+       ioerr::kFileNotFound,
        "bellnotes-due: cannot read OUTFILE: No such file or directory\n"},
-      {{"--file", "folder", "01/01/1993"}, false, DosErrorCode(EISDIR, false),
+      {{"--file", "folder", "01/01/1993"},
+       false,
+       DosErrorCode(EISDIR, false),
        "bellnotes-due: cannot read folder: Is a directory\n"},
-      {{"01/01/1993"}, true, ioerr::kAccessDenied,
+      {{"01/01/1993"},
+       true,
+       ioerr::kAccessDenied,
        "bellnotes-due: cannot read OUTFILE: Permission denied\n"},
   };
   for (const Case& c : cases) {

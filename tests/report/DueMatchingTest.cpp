@@ -1,11 +1,10 @@
-#include "report/DueMatching.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "report/DueMatching.h"
 #include "report/DuePeriodScan.h"
 #include "report/PrintedReport.h"
 #include "store/ReminderFile.h"
@@ -32,7 +31,7 @@ const std::vector<std::string>& Fixture() {
       Line("T", "D", "", "1700", "daily 17:00"),
       Line("T", "O", "03071993", "1405", "dentist"),
       " O03071993          x   never: one-time padding",  // 10 spaces, then x
-      " O03071993",                                        // never: no padding at all
+      " O03071993",                                       // never: no padding at all
       Line("T", "K", "Sunday", "0900", "sunday weekly"),
       " KSunday            0900never: weekday short of padding",  // 12 spaces
       Line(" ", "K", "sunday", "", "never: weekday in lower case"),
@@ -49,8 +48,7 @@ const std::vector<std::string>& Fixture() {
   return lines;
 }
 
-std::vector<std::string> DueBy(const std::string& bytes, const std::string& date,
-                               bool reference) {
+std::vector<std::string> DueBy(const std::string& bytes, const std::string& date, bool reference) {
   DueTexts out;
   if (reference) {
     ReferenceScan(bytes, date, 1, out);
@@ -69,8 +67,10 @@ TEST(DueMatchingTest, EdgeCasesOfEveryClassOnTheFixture) {
   };
   const Case cases[] = {
       // 29 February: yearly and holiday lines only in leap years, monthly 29 too.
-      {"02/29/1992", {"yearly 29 Feb", "holiday 29 Feb", "monthly 29", "daily 17:00", "daily 9:00"}},
-      {"02/29/2000", {"yearly 29 Feb", "holiday 29 Feb", "monthly 29", "daily 17:00", "daily 9:00"}},
+      {"02/29/1992",
+       {"yearly 29 Feb", "holiday 29 Feb", "monthly 29", "daily 17:00", "daily 9:00"}},
+      {"02/29/2000",
+       {"yearly 29 Feb", "holiday 29 Feb", "monthly 29", "daily 17:00", "daily 9:00"}},
       {"02/28/1993", {"daily 17:00", "sunday weekly", "daily 9:00"}},
       {"03/01/1993", daily},
       {"02/28/1900", daily},
@@ -106,8 +106,8 @@ TEST(DueMatchingTest, PrintedLinesShowTheTimeButNeverForXDays) {
   } out;
   DuePeriodScan(JoinLines(Fixture())).Run("03/07/1993", 1, out);
   const std::vector<std::string> expected{
-      "AT: 5:00 P.M. > daily 17:00",    "AT: 2:05 P.M. > dentist",
-      "AT: 9:00 A.M. > sunday weekly",  "AT: 9:00 A.M. > daily 9:00",
+      "AT: 5:00 P.M. > daily 17:00",       "AT: 2:05 P.M. > dentist",
+      "AT: 9:00 A.M. > sunday weekly",     "AT: 9:00 A.M. > daily 9:00",
       "               > span with a time", "               > yearly 7 Mar",
   };
   EXPECT_EQ(out.lines, expected);
@@ -121,8 +121,7 @@ TEST(DueMatchingTest, EveryBuiltInHolidayIsDueOnItsDayEachYearAndOnlyThen) {
     for (const char* year : {"1993", "2024"}) {
       const std::string date = month + "/" + day + "/" + year;
       EXPECT_EQ(DueBy(bytes, date, false), std::vector<std::string>{entry.text}) << date;
-      const std::vector<std::string> next =
-          DueBy(bytes, AddDaysToDateText(date, kForm1, 1), false);
+      const std::vector<std::string> next = DueBy(bytes, AddDaysToDateText(date, kForm1, 1), false);
       EXPECT_EQ(std::count(next.begin(), next.end(), entry.text), 0) << date;
     }
   }
@@ -136,11 +135,9 @@ TEST(DueMatchingTest, ReportDayIsBuiltFromTheCompactDate) {
     int weekday;
   };
   const Case cases[] = {
-      {"01/05/1992", 0, "01051992", 0},  // a Sunday
-      {"01/05/1992", 2, "01071992", 2},
-      {"01/30/1992", 3, "02021992", 0},  // across the month end
-      {"12/31/1992", 1, "01011993", 5},
-      {"03/01/1993", -1, "02281993", 0},
+      {"01/05/1992", 0, "01051992", 0},                                    // a Sunday
+      {"01/05/1992", 2, "01071992", 2}, {"01/30/1992", 3, "02021992", 0},  // across the month end
+      {"12/31/1992", 1, "01011993", 5}, {"03/01/1993", -1, "02281993", 0},
   };
   for (const Case& c : cases) {
     const ReportDay day = MakeReportDay(c.start, c.offset);

@@ -1,17 +1,16 @@
-#include "report/DuePeriodScan.h"
-
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "report/BufferedWriter.h"
+#include "report/DuePeriodScan.h"
 #include "report/DueReportWriter.h"
 #include "tests/report/DueTestSupport.h"
 
@@ -72,10 +71,8 @@ std::string GeneratedFile(std::size_t lineCount, unsigned seed) {
       case 4: {
         const std::string first = compact();
         const int length = pick(-5, 120);
-        const std::string last =
-            CompactDateText(AddDaysToDateText(first.substr(0, 2) + "/" + first.substr(2, 2) + "/" +
-                                                  first.substr(4),
-                                              kForm1, length));
+        const std::string last = CompactDateText(AddDaysToDateText(
+            first.substr(0, 2) + "/" + first.substr(2, 2) + "/" + first.substr(4), kForm1, length));
         line = Line(flag, "X", first + (pick(0, 5) ? "-" : "+") + last, time(), text());
         break;
       }
@@ -85,8 +82,8 @@ std::string GeneratedFile(std::size_t lineCount, unsigned seed) {
         break;
       case 6:
       case 7:
-        line = Line(flag, pick(0, 3) ? "Y" : "P", two(pick(1, 13)) + two(pick(0, 31)), time(),
-                    text());
+        line =
+            Line(flag, pick(0, 3) ? "Y" : "P", two(pick(1, 13)) + two(pick(0, 31)), time(), text());
         break;
       case 8:
         line = Line(flag, "M", pick(0, 9) ? two(pick(0, 32)) : std::string(" 7"), time(), text());
@@ -150,8 +147,8 @@ TEST(DuePeriodScanTest, PeriodsStartingAnywhereAgreeToo) {
     RecordingOutput engine, reference;
     DuePeriodScan(bytes).Run(start, 120, engine);
     ReferenceScan(bytes, start, 120, reference);
-    EXPECT_TRUE(engine.log() == reference.log())
-        << start << "\n" << FirstDifference(engine.log(), reference.log());
+    EXPECT_TRUE(engine.log() == reference.log()) << start << "\n"
+                                                 << FirstDifference(engine.log(), reference.log());
   }
 }
 
@@ -184,8 +181,8 @@ TEST(DuePeriodScanTest, NoDayIsScannedForAPeriodOfZeroOrFewerDays) {
 TEST(DuePeriodScanTest, AnEmptyFileStillGivesEveryDayItsBeginningAndEnd) {
   RecordingOutput out;
   DuePeriodScan("").Run("01/01/1993", 1, out);
-  EXPECT_EQ(out.log(), "day 01011993 " + std::to_string(DateToJulian(1, 1, 1993)) +
-                           " 5\nend 01011993 none\n");
+  EXPECT_EQ(out.log(),
+            "day 01011993 " + std::to_string(DateToJulian(1, 1, 1993)) + " 5\nend 01011993 none\n");
 }
 
 // The screen report's paging rule, acting on each notice as it comes.
@@ -307,15 +304,54 @@ TEST(DuePeriodScanTest, PrintedTextOfTheGeneratedFileMatchesTheLineByLineScan) {
               PrintedText(bytes, "01/01/1992", 400, true));
 }
 
-TEST(BufferedWriterTest, ReportsAFailedWriteAtFlush) {
-  const int fd = open("/dev/full", O_WRONLY);
-  ASSERT_GE(fd, 0);
-  BufferedWriter out(fd, 8);
-  out.Write("more than eight bytes");
-  out.Put('x');
-  EXPECT_FALSE(out.Flush());
-  EXPECT_EQ(out.error(), ENOSPC);
-  close(fd);
+TEST(BufferedWriterTest, KeepsTheBytesInOrderInBothModes) {
+  std::string expected;
+  for (int i = 0; i < 20000; ++i) expected += "line " + std::to_string(i) + (i % 7 ? "\n" : "");
+  for (const auto mode : {BufferedWriter::Mode::kInline, BufferedWriter::Mode::kBackground}) {
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    {
+      BufferedWriter out(fileno(file), 64, mode);
+      std::size_t at = 0;
+      for (std::size_t piece = 1; at < expected.size(); piece = piece * 3 % 200 + 1) {
+        const std::string_view part = std::string_view(expected).substr(at, piece);
+        if (piece % 5 == 0) {
+          for (const char c : part) out.Put(c);
+        } else if (char* room = out.Reserve(part.size()); room != nullptr && piece % 2) {
+          std::memcpy(room, part.data(), part.size());
+          out.Commit(part.size());
+        } else {
+          out.Write(part);  // also longer than the buffer
+        }
+        at += part.size();
+      }
+      ASSERT_TRUE(out.Flush());
+    }
+    std::string written;
+    std::rewind(file);
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+      written.append(buffer, n);
+    }
+    std::fclose(file);
+    EXPECT_TRUE(written == expected)
+        << (mode == BufferedWriter::Mode::kInline ? "inline" : "background");
+  }
+}
+
+TEST(BufferedWriterTest, ReportsAFailedWriteAtFlushInBothModes) {
+  for (const auto mode : {BufferedWriter::Mode::kInline, BufferedWriter::Mode::kBackground}) {
+    const int fd = open("/dev/full", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    {
+      BufferedWriter out(fd, 8, mode);
+      for (int i = 0; i < 100; ++i) out.Write("more than eight bytes");
+      out.Put('x');
+      EXPECT_FALSE(out.Flush());
+      EXPECT_EQ(out.error(), ENOSPC);
+    }
+    close(fd);
+  }
 }
 
 }  // namespace

@@ -33,8 +33,8 @@ inline std::string JoinLines(const std::vector<std::string>& lines) {
 
 // The day scan as the report has always run it: every day, every line from
 // the first to the last, a notice before each, the fixed-column read, IsDueOn.
-inline void ReferenceScan(std::string_view fileBytes, std::string_view startDateText,
-                          int dayCount, DueScanOutput& output) {
+inline void ReferenceScan(std::string_view fileBytes, std::string_view startDateText, int dayCount,
+                          DueScanOutput& output) {
   const std::vector<std::string_view> lines = SplitLines(fileBytes);
   for (int offset = 0; offset < dayCount; ++offset) {
     const ReportDay day = MakeReportDay(startDateText, offset);
