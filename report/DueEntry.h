@@ -7,7 +7,8 @@
 namespace bn {
 
 struct DueEntry {
-  // Views into the file's text; valid while the scan that yielded them lives.
+  // The columns as ParseReminderLine reads them; the views stay valid while
+  // the scan that yielded them lives.
   std::string_view entryClass;
   std::string_view timeOfDay;
   std::string_view text;

@@ -216,10 +216,8 @@ void DuePeriodScan::Run(std::string_view startDateText, std::int32_t dayCount,
     const ReportDay day = MakeReportDay(startDateText, offset);
     const std::string_view compact = day.compactDate;
     const bool hasWeekday = day.weekday >= 0 && day.weekday < static_cast<int>(weekly_.size());
-    const std::array<Run, 6> none{run(nullptr, nullptr), run(nullptr, nullptr),
-                                  run(nullptr, nullptr), run(nullptr, nullptr),
-                                  run(nullptr, nullptr), run(nullptr, nullptr)};
-    std::array<Run, 6> runs = none;
+    std::array<Run, 6> runs;
+    runs.fill(run(nullptr, nullptr));
     if (compact.size() == kCompactDateWidth) runs[0] = find(oneTime_, compact);
     if (compact.size() >= kMonthDayWidth) {
       runs[1] = find(monthDay_, compact.substr(0, kMonthDayWidth));
@@ -257,7 +255,7 @@ void DuePeriodScan::Run(std::string_view startDateText, std::int32_t dayCount,
     for (std::size_t i = 0; i < dueToday.size(); ++i) {
       if (i + kPrefetchDistance < dueToday.size()) {
         const DueLine& ahead = dueToday[i + kPrefetchDistance];
-        __builtin_prefetch(ahead.begin + kTimeColumn);
+        __builtin_prefetch(ahead.begin + std::min<std::size_t>(kTimeColumn, ahead.length - 1));
         __builtin_prefetch(ahead.begin + ahead.length - 1);
       }
       const DueLine& due = dueToday[i];

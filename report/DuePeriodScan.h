@@ -8,6 +8,11 @@
 // so a run costs about lines + due entries. What the output receives, entries
 // and notices alike (DueScanOutput.h), is exactly what the line-by-line scan
 // of each day gives, malformed lines included.
+//
+// A report reads the file once for its whole period (TryReadFileBytes, or the
+// program's fatal error when that fails), builds the scan and runs it with its
+// own DueScanOutput; the screen report finds how to page in DueScanOutput.h.
+// Memory: the file's bytes and about 16 bytes for each line that can fall due.
 
 #include <array>
 #include <cstdint>
