@@ -5,6 +5,7 @@
 #include "app/MainMenu.h"
 #include "app/MainScreen.h"
 #include "platform/ui/Context.h"
+#include "store/EntryScreens.h"
 
 namespace bn {
 namespace {
@@ -27,8 +28,13 @@ void Help(Context& context, char) {
 // Ids 0, 10, 18, 26, 40, 50, 65 (cancel and the titles that own drop-downs)
 // and 85 (the loop ends on it) have no row.
 constexpr Command kCommands[] = {
-    {menu_id::kFeatures, Features, 0},
-    {menu_id::kHelp, Help, 0},
+    {20, RunEntryScreen, 'X'},  // Add: X-days
+    {21, RunEntryScreen, 'O'},  // one-time
+    {22, RunEntryScreen, 'Y'},  // yearly
+    {23, RunEntryScreen, 'M'},  // monthly
+    {24, RunEntryScreen, 'K'},  // weekly
+    {25, RunEntryScreen, 'D'},  // daily
+    {menu_id::kFeatures, Features, 0}, {menu_id::kHelp, Help, 0},
 };
 
 constexpr int kCursorColumn = 25;
