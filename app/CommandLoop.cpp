@@ -4,6 +4,8 @@
 #include "app/HelpFile.h"
 #include "app/MainMenu.h"
 #include "app/MainScreen.h"
+#include "listing/DeleteEntries.h"
+#include "listing/ViewEntries.h"
 #include "platform/ui/Context.h"
 #include "store/EntryScreens.h"
 
@@ -28,13 +30,28 @@ void Help(Context& context, char) {
 // Ids 0, 10, 18, 26, 40, 50, 65 (cancel and the titles that own drop-downs)
 // and 85 (the loop ends on it) have no row.
 constexpr Command kCommands[] = {
+    {menu_id::kFeatures, Features, 0},
     {20, RunEntryScreen, 'X'},  // Add: X-days
     {21, RunEntryScreen, 'O'},  // one-time
     {22, RunEntryScreen, 'Y'},  // yearly
     {23, RunEntryScreen, 'M'},  // monthly
     {24, RunEntryScreen, 'K'},  // weekly
     {25, RunEntryScreen, 'D'},  // daily
-    {menu_id::kFeatures, Features, 0}, {menu_id::kHelp, Help, 0},
+    {30, DeleteEntries, 'X'},   // Delete: X-days
+    {31, DeleteEntries, 'O'},
+    {32, DeleteEntries, 'Y'},
+    {33, DeleteEntries, 'M'},
+    {34, DeleteEntries, 'K'},
+    {35, DeleteEntries, 'D'},
+    {36, DeleteEntries, 'A'},  // all classes
+    {41, ViewEntries, 'X'},    // View: X-days
+    {42, ViewEntries, 'O'},
+    {43, ViewEntries, 'Y'},
+    {44, ViewEntries, 'M'},
+    {45, ViewEntries, 'K'},
+    {46, ViewEntries, 'D'},
+    {47, ViewEntries, 'A'},  // all classes
+    {menu_id::kHelp, Help, 0},
 };
 
 constexpr int kCursorColumn = 25;

@@ -1,0 +1,139 @@
+#include "listing/DisplayRows.h"
+
+#include <algorithm>
+
+#include "store/TimeConversions.h"
+
+namespace bn {
+namespace {
+
+constexpr std::size_t kDisplayRowMax = 90;
+constexpr std::string_view kNoTime = "            ";  // as wide as "(12:00 a.m.)"
+constexpr std::string_view kTextSeparator = " > ";
+constexpr std::string_view kTimeFlag = "T";
+
+// Characters `first` (from 0) to `first + count` of `s`, fewer past its end:
+// a short hand-edited line gives a short date, not an error.
+std::string_view Cut(std::string_view s, std::size_t first, std::size_t count) {
+  if (first >= s.size()) return {};
+  return s.substr(first, count);
+}
+
+// The five fields of a line, as views: into a ReminderEntry, or straight
+// into the line when a list of 100,000 rows is built, with the same column
+// rule as ParseReminderLine (each piece stops at the end of the line).
+struct Fields {
+  std::string_view timeFlag, entryClass, dateKey, timeOfDay, text;
+};
+
+Fields FieldsOf(const ReminderEntry& e) {
+  return {e.timeFlag, e.entryClass, e.dateKey, e.timeOfDay, e.text};
+}
+
+Fields FieldsOf(std::string_view line) {
+  return {Cut(line, 0, 1), Cut(line, 1, 1), Cut(line, 2, kDateKeyWidth),
+          Cut(line, 2 + kDateKeyWidth, kTimeWidth), Cut(line, kFixedColumns, kTextWidth)};
+}
+
+// A row is put together in a buffer on the stack and copied out once, at
+// its final length.
+class RowBuffer {
+ public:
+  RowBuffer& operator+=(std::string_view s) {
+    const std::size_t n = std::min(s.size(), sizeof bytes_ - size_);
+    s.copy(bytes_ + size_, n);
+    size_ += n;
+    return *this;
+  }
+  RowBuffer& operator+=(char c) { return *this += std::string_view(&c, 1); }
+  void Blanks(std::size_t n) {
+    while (n-- > 0) *this += ' ';
+  }
+  std::string_view View(std::size_t maxLength) const {
+    return std::string_view(bytes_, std::min(size_, maxLength));
+  }
+
+ private:
+  // The longest row before the cut: a 21-character date span, " (",
+  // "-99:xx a.m.)", " > " and 65 characters of text, with room to spare.
+  char bytes_[128];
+  std::size_t size_ = 0;
+};
+
+void AppendDate(RowBuffer& out, std::string_view compact) {
+  out += Cut(compact, 0, 2);
+  out += '/';
+  out += Cut(compact, 2, 2);
+  out += '/';
+  out += Cut(compact, 4, 4);
+}
+
+// The date as the view shows it, by class.
+void AppendDateShown(RowBuffer& out, const Fields& f) {
+  if (f.entryClass == "O") {
+    AppendDate(out, f.dateKey);
+    out.Blanks(9);
+  } else if (f.entryClass == "Y") {
+    out += Cut(f.dateKey, 0, 2);
+    out += '/';
+    out += Cut(f.dateKey, 2, 2);
+    out.Blanks(14);
+  } else if (f.entryClass == "X") {
+    AppendDate(out, Cut(f.dateKey, 0, 8));
+    out += Cut(f.dateKey, 8, 1);
+    AppendDate(out, Cut(f.dateKey, 9, 8));
+  } else {
+    out += f.dateKey;
+  }
+}
+
+void AppendTimeShown(RowBuffer& out, const Fields& f) {
+  if (f.timeFlag != kTimeFlag) {
+    out += kNoTime;
+    return;
+  }
+  const TwelveHourTime time = To12HourTime(f.timeOfDay);
+  out += f.entryClass == "X" ? " (" : "(";
+  out += time.text;
+  out += time.pm ? " p.m.)" : " a.m.)";
+}
+
+void AppendRow(RowBuffer& row, const Fields& f) {
+  AppendDateShown(row, f);
+  AppendTimeShown(row, f);
+  row += kTextSeparator;
+  row += f.text;
+}
+
+}  // namespace
+
+bool IsListed(std::string_view entryClass, char selection) {
+  if (entryClass == std::string_view(&kHolidayClass, 1)) return false;
+  return selection == kAllClasses || entryClass == std::string_view(&selection, 1);
+}
+
+std::string DisplayRow(const ReminderEntry& entry) {
+  RowBuffer row;
+  AppendRow(row, FieldsOf(entry));
+  return std::string(row.View(kDisplayRowMax));
+}
+
+std::string DeleteRow(const ReminderEntry& entry) {
+  return entry.dateKey + entry.text;
+}
+
+ListRows BuildViewRows(const std::vector<std::string_view>& lines, char selection) {
+  ListRows rows;
+  rows.Reserve(lines.size());
+  for (const std::string_view line : lines) {
+    const Fields fields = FieldsOf(line);
+    if (!IsListed(fields.entryClass, selection)) continue;
+    RowBuffer row;
+    AppendRow(row, fields);
+    rows.Append(row.View(kDisplayRowMax));
+  }
+  rows.Sort();
+  return rows;
+}
+
+}  // namespace bn
