@@ -195,7 +195,7 @@ std::string ReadWhole(const fs::path& file) {
 void RunEngine(const fs::path& outfile, int fd) {
   std::string bytes = ReadWhole(outfile);
   const DuePeriodScan scan(std::move(bytes));
-  BufferedWriter out(fd, BufferedWriter::kDefaultCapacity, BufferedWriter::Mode::kBackground);
+  BufferedWriter out(fd);
   DueReportWriter writer(out);
   writer.WriteHeader(kStart, AddDaysToDateText(kStart, kForm1, kDays - 1));
   scan.Run(kStart, kDays, writer);
@@ -272,8 +272,7 @@ void PerDay(benchmark::State& state, bool readEveryDay) {
   const fs::path outfile = OutfileOf(static_cast<std::size_t>(state.range(0)));
   const Opened sink("/dev/null", false);
   for (auto _ : state) {
-    BufferedWriter out(sink.fd, BufferedWriter::kDefaultCapacity,
-                       BufferedWriter::Mode::kBackground);
+    BufferedWriter out(sink.fd);
     DueReportWriter writer(out);
     writer.WriteHeader(kStart, AddDaysToDateText(kStart, kForm1, kDays - 1));
     PerDayScan(outfile, writer, readEveryDay);

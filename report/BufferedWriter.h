@@ -3,13 +3,7 @@
 // big writes, so that a report of millions of short lines costs little more
 // than its bytes. The first failed write is kept; later output is dropped, and
 // the caller learns of it from Flush.
-//
-// In the background mode a second buffer is filled while a helper thread
-// writes the first, so that working out a long report and the system's copying
-// of its bytes overlap. Nothing else is shared with that thread; it ends with
-// the writer.
 
-#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -20,14 +14,11 @@ namespace bn {
 class BufferedWriter {
  public:
   static constexpr std::size_t kDefaultCapacity = 256 * 1024;
-  enum class Mode { kInline, kBackground };
 
-  // `fd` stays open and owned by the caller.
-  explicit BufferedWriter(int fd, std::size_t capacity = kDefaultCapacity,
-                          Mode mode = Mode::kInline);
-  // Waits for a write in progress; what is still buffered is not written:
-  // call Flush to learn whether everything went out.
-  ~BufferedWriter();
+  // `fd` stays open and owned by the caller. What is still buffered when the
+  // writer ends is not written: call Flush to learn whether everything went
+  // out.
+  explicit BufferedWriter(int fd, std::size_t capacity = kDefaultCapacity);
   BufferedWriter(const BufferedWriter&) = delete;
   BufferedWriter& operator=(const BufferedWriter&) = delete;
 
@@ -55,16 +46,12 @@ class BufferedWriter {
   }
   void Commit(std::size_t size) { used_ += size; }
 
-  // Writes out everything buffered and waits for it; false when any write so
-  // far has failed.
+  // Writes out everything buffered; false when any write so far has failed.
   bool Flush();
-  // The errno of the first failed write, 0 while none failed; complete after
-  // Flush.
-  int error() const { return error_.load(); }
+  // The errno of the first failed write, 0 while none failed.
+  int error() const { return error_; }
 
  private:
-  class Background;
-
   void WriteSlow(std::string_view bytes);
   void Drain();
   void WriteAll(const char* data, std::size_t size);
@@ -73,8 +60,7 @@ class BufferedWriter {
   std::size_t capacity_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
-  std::atomic<int> error_{0};
-  std::unique_ptr<Background> background_;
+  int error_ = 0;
 };
 
 }  // namespace bn

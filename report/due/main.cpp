@@ -170,10 +170,7 @@ int RunReport(const Request& request) {
   }
   const DuePeriodScan scan(std::move(bytes));
 
-  // The helper thread lets the system copy out one part of a long report
-  // while the next is worked out.
-  BufferedWriter out(STDOUT_FILENO, BufferedWriter::kDefaultCapacity,
-                     BufferedWriter::Mode::kBackground);
+  BufferedWriter out(STDOUT_FILENO);
   DueReportWriter writer(out);
   writer.WriteHeader(start, AddDaysToDateText(start, kForm1, request.days - 1));
   scan.Run(start, request.days, writer);
