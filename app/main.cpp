@@ -1,0 +1,36 @@
+// bellnotes: the full-screen reminder manager. It reads no arguments; --help
+// and --version are answered as by any Linux program.
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <memory>
+
+#include "app/CommandLine.h"
+#include "app/Program.h"
+#include "platform/backend/ncurses/NcursesTerminal.h"
+#include "platform/os/Clock.h"
+#include "platform/os/DevicePrinterPort.h"
+#include "platform/ui/Console.h"
+#include "platform/ui/Context.h"
+
+int main(int argc, char** argv) {
+  if (const auto status = bn::AnswerInformationRequest(argc, argv, std::cout)) return *status;
+
+  // Toolkit set-up first, then the printer stream, before anything is shown.
+  std::unique_ptr<bn::NcursesTerminal> terminal;
+  try {
+    terminal = std::make_unique<bn::NcursesTerminal>();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "bellnotes: %s\n", error.what());
+    return 1;
+  }
+  bn::Console console(*terminal);
+  bn::DevicePrinterPort printer = bn::DevicePrinterPort::OpenDefault();
+  bn::SystemClock clock;
+  bn::Context context{console, clock, printer};
+
+  const int status = bn::RunProgram(context);
+  terminal->Restore();
+  return status;
+}
