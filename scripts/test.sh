@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 for variant in release asan; do
   dir="$root/build-$variant"
-  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  flags=(-DCMAKE_BUILD_TYPE=Release)
   [ $variant = asan ] && flags+=(-DBELLNOTES_SANITIZE=ON -DBELLNOTES_BENCH=OFF)
   cmake -S "$root" -B "$dir" -G Ninja "${flags[@]}" >/dev/null
   cmake --build "$dir" -j "$jobs"
