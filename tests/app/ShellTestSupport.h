@@ -11,6 +11,8 @@
 #include <iterator>
 #include <string>
 
+#include "common/TestFiles.h"
+
 #include "platform/backend/ScriptedTerminal.h"
 #include "platform/os/Clock.h"
 #include "platform/os/PrinterPort.h"
@@ -20,15 +22,6 @@
 namespace bn::testing {
 
 namespace fs = std::filesystem;
-
-inline std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteBytes(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // Whether any row of `grid` holds `text`.
 inline bool Shows(const CellGrid& grid, std::string_view text) {

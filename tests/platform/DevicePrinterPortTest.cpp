@@ -5,17 +5,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/TestFiles.h"
 #include "platform/os/DevicePrinterPort.h"
 
 namespace bn {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class DevicePrinterPortTest : public ::testing::Test {
  protected:
@@ -41,7 +37,7 @@ TEST_F(DevicePrinterPortTest, DefaultIsAFileLpt1AppendedToWithBytesUnchanged) {
     EXPECT_EQ(port.Name(), "LPT1");
     port.Write(std::string("\x1b@\x0f\r\n\x89\0end", 9));
     // Unbuffered: the bytes are in the file before the port is closed.
-    EXPECT_EQ(ReadAll(dir / "LPT1"), std::string("earlier printout\r\n\x1b@\x0f\r\n\x89\0end", 27));
+    EXPECT_EQ(testing::ReadBytes(dir / "LPT1"), std::string("earlier printout\r\n\x1b@\x0f\r\n\x89\0end", 27));
     EXPECT_EQ(port.Status(), PrinterStatusCode::kReady) << "a file is always ready";
   }
 }
@@ -51,7 +47,7 @@ TEST_F(DevicePrinterPortTest, EnvironmentVariableNamesTheTarget) {
   ::setenv(kPrinterEnvironmentVariable, target.c_str(), 1);
   DevicePrinterPort port = DevicePrinterPort::OpenDefault(dir);
   port.Write("x");
-  EXPECT_EQ(ReadAll(target), "x");
+  EXPECT_EQ(testing::ReadBytes(target), "x");
   EXPECT_FALSE(fs::exists(dir / "LPT1"));
   EXPECT_EQ(port.Name(), target.string());
 }

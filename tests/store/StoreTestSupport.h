@@ -18,20 +18,13 @@
 #include <set>
 #include <string>
 
+#include "common/TestFiles.h"
+
 #include "platform/os/FileOps.h"
 
 namespace bn::testing {
 
 namespace fs = std::filesystem;
-
-inline std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteBytes(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // The names in `dir`, so that a test can see no temporary file was left.
 inline std::set<std::string> Entries(const fs::path& dir) {
