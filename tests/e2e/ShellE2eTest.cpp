@@ -1,132 +1,28 @@
 // The real bellnotes binary under tmux at 80 x 25: start-up and OUTFILE,
 // the main screen, the menu's keys, F1 and F4, Exit, and the fatal path.
-// "Today" is fixed with faketime, the program may not set the clock, and the
-// printer is a file in the test's own directory.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "store/ReminderFile.h"
-#include "tests/e2e/TmuxHarness.h"
+#include "tests/e2e/BellnotesSession.h"
 
 namespace bn {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Glyphs;
+using testing::Holidays;
+using testing::kHint;
+using testing::kInfoItem;
+using testing::kTitlePrompt;
+using testing::ReadBytes;
+using testing::Repeat;
 
-constexpr const char* kFakeToday = "1993-03-07 14:05:00";
-constexpr const char* kTitlePrompt = "Press any key to continue";
-constexpr const char* kInfoItem = "Bellnotes 3.0 features";
-constexpr const char* kHint = "Press <F1> anytime to get On-Line Help";
-
-std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string Holidays() {
-  std::string bytes;
-  for (const std::string& line : DefaultHolidayLines()) bytes += line + "\r\n";
-  return bytes;
-}
-
-bool OnPath(const char* program) {
-  const std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
-}
-
-// faketime preloads its library ahead of a sanitizer's runtime, which the
-// runtime would refuse; the sanitizer still works behind it.
-std::string SanitizerOptions() {
-  const char* given = std::getenv("ASAN_OPTIONS");
-  std::string options = given != nullptr ? given : "";
-  if (!options.empty()) options += ':';
-  return options + "verify_asan_link_order=0";
-}
-
-// `count` glyphs of a UTF-8 row from column x (from 1).
-std::string Glyphs(const std::string& row, int x, int count) {
-  std::size_t start = 0;
-  for (int column = 1; column < x && start < row.size(); ++column) {
-    do ++start;
-    while (start < row.size() && (static_cast<unsigned char>(row[start]) & 0xC0) == 0x80);
-  }
-  std::size_t end = start;
-  for (int n = 0; n < count && end < row.size(); ++n) {
-    do ++end;
-    while (end < row.size() && (static_cast<unsigned char>(row[end]) & 0xC0) == 0x80);
-  }
-  return row.substr(start, end - start);
-}
-
-std::string Repeat(const std::string& glyph, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += glyph;
-  return out;
-}
-
-class ShellE2eTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!OnPath("tmux")) GTEST_SKIP() << "tmux is not installed";
-    if (!OnPath("faketime")) GTEST_SKIP() << "faketime is not installed";
-  }
-
-  // Makes the harness. The printer is a file in the working directory's
-  // "printer" folder, which stays writable when a test locks the directory.
-  TmuxHarness& Make() {
-    TmuxHarness::Options options;
-    options.env = {{"BELLNOTES_PRINTER", "printer/LPT1"}, {"ASAN_OPTIONS", SanitizerOptions()}};
-    tmux_.emplace(options);
-    fs::create_directories(tmux_->WorkDir() / "printer");
-    return *tmux_;
-  }
-
-  // The program with "today" fixed and without the right to set the clock;
-  // `dropFileRights` also takes root's right to ignore file permissions.
-  std::string CommandLine(bool dropFileRights = false) const {
-    std::string line = "faketime " + TmuxHarness::ShellQuote(kFakeToday) + " ";
-    if (::geteuid() == 0) {
-      line += "setpriv --bounding-set=-sys_time";
-      if (dropFileRights) line += ",-dac_override,-dac_read_search,-fowner";
-      line += " ";
-    }
-    return line + TmuxHarness::ShellQuote(TmuxHarness::BuildPath("app/bellnotes").string());
-  }
-
-  // Starts the program and passes the title screen.
-  void StartToMenu() {
-    TmuxHarness& tmux = *tmux_;
-    tmux.Start(CommandLine());
-    ASSERT_TRUE(tmux.WaitForText(kTitlePrompt));
-    tmux.SendText("x");
-    ASSERT_TRUE(tmux.WaitForText(kInfoItem));
-    ASSERT_TRUE(tmux.WaitForText(kHint));
-  }
-
-  void ExitAndExpectUsableTerminal() {
-    TmuxHarness& tmux = *tmux_;
-    tmux.SendText("E");
-    ASSERT_TRUE(tmux.WaitForExit());
-    EXPECT_EQ(tmux.ExitStatus(), 0);
-    EXPECT_TRUE(tmux.TerminalModesRestored());
-    ASSERT_TRUE(tmux.WaitForText(TmuxHarness::kShellPrompt));
-    tmux.SendText("echo shell-$((40+2))");
-    tmux.SendKeys({"Enter"});
-    EXPECT_TRUE(tmux.WaitForText("shell-42"));
-  }
-
-  std::optional<TmuxHarness> tmux_;
-};
+class ShellE2eTest : public testing::BellnotesSession {};
 
 TEST_F(ShellE2eTest, FirstStartCreatesOutfileWithTheHolidaysAndASecondStartLeavesIt) {
   TmuxHarness& tmux = Make();
