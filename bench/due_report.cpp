@@ -196,7 +196,7 @@ void RunEngine(const fs::path& outfile, int fd) {
   std::string bytes = ReadWhole(outfile);
   const DuePeriodScan scan(std::move(bytes));
   BufferedWriter out(fd);
-  DueReportWriter writer(out);
+  DueReportWriter writer(out, scan.SlotCount());
   writer.WriteHeader(kStart, AddDaysToDateText(kStart, kForm1, kDays - 1));
   scan.Run(kStart, kDays, writer);
   if (!out.Flush()) std::abort();

@@ -13,6 +13,12 @@ struct DueEntry {
   std::string_view timeOfDay;
   std::string_view text;
   std::size_t linePosition = 0;  // 0-based line of the file
+  // Where the scan's index holds the line (DuePeriodScan::SlotCount): the
+  // same for every day the line falls due the same way (a daily line has one
+  // for each weekday), and on each day rising within long runs, so that a
+  // report keeping work per line can keep it by this and read it in
+  // sequence. 0 from a scan without an index.
+  std::size_t indexSlot = 0;
 };
 
 // Whether a report shows a time with the entry. An X-days line never does,

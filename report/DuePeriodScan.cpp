@@ -24,10 +24,6 @@ constexpr std::size_t kDayOfMonthColumn = 2;
 constexpr std::size_t kDayOfMonthWidth = 2;
 constexpr std::string_view kOneTimePadding = "           ";
 
-// How many entries ahead of the one being handed out the walk asks the
-// processor to fetch: the texts lie scattered over the file.
-constexpr std::size_t kPrefetchDistance = 24;
-
 std::string_view Piece(std::string_view text, std::size_t pos, std::size_t count) {
   return pos < text.size() ? text.substr(pos, count) : std::string_view{};
 }
@@ -42,17 +38,20 @@ std::uint64_t PackKey(std::string_view bytes) {
 
 }  // namespace
 
-DueEntry DuePeriodScan::EntryOf(const DueLine& due) {
+DueEntry DuePeriodScan::EntryOf(const DueLine& due) const {
   // Every line that may fall due holds at least its class letter; most are
   // whole, time columns and text included.
+  const char* begin = bytes_->data() + due.offset;
   if (due.length >= kTextColumn) {
-    return {{due.begin + kClassColumn, 1},
-            {due.begin + kTimeColumn, kTimeWidth},
-            {due.begin + kTextColumn, due.length - kTextColumn},
-            due.line};
+    return {{begin + kClassColumn, 1},
+            {begin + kTimeColumn, kTimeWidth},
+            {begin + kTextColumn, due.length - kTextColumn},
+            due.line,
+            due.slot};
   }
-  const std::string_view line(due.begin, due.length);
-  return {Piece(line, kClassColumn, 1), Piece(line, kTimeColumn, kTimeWidth), {}, due.line};
+  const std::string_view line(begin, due.length);
+  return {Piece(line, kClassColumn, 1), Piece(line, kTimeColumn, kTimeWidth), {}, due.line,
+          due.slot};
 }
 
 // The X-days lines due on the day being walked, kept in file order from one
@@ -109,11 +108,13 @@ class DuePeriodScan::SpanWalk {
 DuePeriodScan::DuePeriodScan(std::string fileBytes)
     : bytes_(std::make_unique<const std::string>(std::move(fileBytes))) {
   const std::vector<std::string_view> lines = SplitLines(*bytes_);
-  if (lines.size() > std::numeric_limits<LineIndex>::max()) {
+  if (lines.size() > std::numeric_limits<LineIndex>::max() ||
+      bytes_->size() > std::numeric_limits<std::uint32_t>::max()) {
     throw std::length_error("reminder file has too many lines");
   }
   lineCount_ = lines.size();
   IndexLines(lines);
+  NumberSlots();
 }
 
 void DuePeriodScan::IndexLines(const std::vector<std::string_view>& lines) {
@@ -124,7 +125,8 @@ void DuePeriodScan::IndexLines(const std::vector<std::string_view>& lines) {
     const std::string_view entryClass = Piece(line, kClassColumn, 1);
     if (entryClass.empty()) continue;
     const std::string_view key = Piece(line, kDateKeyColumn, kDateKeyWidth);
-    const DueLine due{line.data(), i, static_cast<std::uint8_t>(line.size())};
+    const DueLine due{static_cast<std::uint32_t>(line.data() - bytes_->data()), i, 0,
+                      static_cast<std::uint8_t>(line.size())};
     switch (entryClass[0]) {
       case 'O':
         if (key.size() == kDateKeyWidth && key.substr(kCompactDateWidth) == kOneTimePadding) {
@@ -149,20 +151,23 @@ void DuePeriodScan::IndexLines(const std::vector<std::string_view>& lines) {
         break;
       case 'K':
         for (std::size_t w = 0; w < kPaddedWeekdayNames.size(); ++w) {
-          if (key == kPaddedWeekdayNames[w]) weekly_[w].push_back(due);
+          if (key == kPaddedWeekdayNames[w]) everyWeek_[w].push_back(due);
         }
         break;
       case 'D':
         daily_.push_back(due);
+        for (auto& list : everyWeek_) list.push_back(due);
         break;
       default:
         break;
     }
   }
   const auto group = [](Keyed& keyed, KeyedLines& into) {
-    // Stable: lines of one key stay in the file order they were found in.
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Lines of one key in file order; no two entries share a line, so the
+    // order is fully decided without a stable sort and its extra buffer.
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+      return a.first != b.first ? a.first < b.first : a.second.line < b.second.line;
+    });
     into.lines.reserve(keyed.size());
     for (std::size_t i = 0; i < keyed.size(); ++i) {
       if (i == 0 || keyed[i].first != keyed[i - 1].first) {
@@ -177,12 +182,31 @@ void DuePeriodScan::IndexLines(const std::vector<std::string_view>& lines) {
   group(oneTime, oneTime_);
   group(monthDay, monthDay_);
   group(monthly, monthly_);
-  for (auto& list : weekly_) list.shrink_to_fit();
+  for (auto& list : everyWeek_) list.shrink_to_fit();
   daily_.shrink_to_fit();
   spans_.shrink_to_fit();
   std::sort(spans_.begin(), spans_.end(), [](const Span& a, const Span& b) {
     return a.first != b.first ? a.first < b.first : a.due.line < b.due.line;
   });
+}
+
+void DuePeriodScan::NumberSlots() {
+  // A daily line stands in eight lists, so there can be more places than
+  // lines.
+  std::uint64_t next = 0;
+  const auto number = [&](DueLine& due) { due.slot = static_cast<std::uint32_t>(next++); };
+  for (KeyedLines* keyed : {&oneTime_, &monthDay_, &monthly_}) {
+    for (DueLine& due : keyed->lines) number(due);
+  }
+  for (auto& list : everyWeek_) {
+    for (DueLine& due : list) number(due);
+  }
+  for (DueLine& due : daily_) number(due);
+  for (Span& span : spans_) number(span.due);
+  if (next > std::numeric_limits<std::uint32_t>::max()) {
+    throw std::length_error("reminder file has too many lines");
+  }
+  slotCount_ = next;
 }
 
 void DuePeriodScan::Run(std::string_view startDateText, std::int32_t dayCount,
@@ -211,26 +235,24 @@ void DuePeriodScan::Run(std::string_view startDateText, std::int32_t dayCount,
   };
 
   SpanWalk spanWalk(spans_);
-  std::vector<DueLine> dueToday;
   for (std::int32_t offset = 0; offset < dayCount; ++offset) {
     const ReportDay day = MakeReportDay(startDateText, offset);
     const std::string_view compact = day.compactDate;
-    const bool hasWeekday = day.weekday >= 0 && day.weekday < static_cast<int>(weekly_.size());
-    std::array<Run, 6> runs;
+    const bool hasWeekday =
+        day.weekday >= 0 && day.weekday < static_cast<int>(everyWeek_.size());
+    std::array<Run, 5> runs;
     runs.fill(run(nullptr, nullptr));
     if (compact.size() == kCompactDateWidth) runs[0] = find(oneTime_, compact);
     if (compact.size() >= kMonthDayWidth) {
       runs[1] = find(monthDay_, compact.substr(0, kMonthDayWidth));
       runs[2] = find(monthly_, compact.substr(kDayOfMonthColumn, kDayOfMonthWidth));
     }
-    if (hasWeekday) runs[3] = whole(weekly_[static_cast<std::size_t>(day.weekday)]);
-    runs[4] = whole(daily_);
-    runs[5] = whole(spanWalk.DueOn(day.julian));
+    runs[3] = whole(hasWeekday ? everyWeek_[static_cast<std::size_t>(day.weekday)] : daily_);
+    runs[4] = whole(spanWalk.DueOn(day.julian));
 
-    // First the day's due lines in file order, from the index alone; then
-    // their texts, each fetched a few entries ahead, for they lie scattered
-    // over the file.
-    dueToday.clear();
+    // The day's due lines in file order, handed out as the merge finds them.
+    output.BeginDay(day);
+    std::size_t nextLine = 0;
     for (;;) {
       // The run with the lowest head gives lines until it passes the
       // second-lowest head.
@@ -245,25 +267,14 @@ void DuePeriodScan::Run(std::string_view startDateText, std::int32_t dayCount,
         if (r != lowest) bound = std::min(bound, runs[r].head);
       }
       do {
-        dueToday.push_back(*from.next++);
+        const DueLine& due = *from.next++;
+        output.BeforeLines(nextLine, std::size_t{due.line} - nextLine + 1);
+        output.Due(EntryOf(due));
+        nextLine = std::size_t{due.line} + 1;
       } while (from.next != from.end && from.next->line < bound);
       from.head = from.next != from.end ? from.next->line : kNone;
     }
-
-    output.BeginDay(day);
-    std::size_t nextLine = 0;
-    for (std::size_t i = 0; i < dueToday.size(); ++i) {
-      if (i + kPrefetchDistance < dueToday.size()) {
-        const DueLine& ahead = dueToday[i + kPrefetchDistance];
-        __builtin_prefetch(ahead.begin + std::min<std::size_t>(kTimeColumn, ahead.length - 1));
-        __builtin_prefetch(ahead.begin + ahead.length - 1);
-      }
-      const DueLine& due = dueToday[i];
-      output.BeforeLines(nextLine, std::size_t{due.line} - nextLine + 1);
-      output.Due(EntryOf(due));
-      nextLine = std::size_t{due.line} + 1;
-    }
-    const bool anyDue = !dueToday.empty();
+    const bool anyDue = nextLine != 0;
     if (nextLine < lineCount_) output.BeforeLines(nextLine, lineCount_ - nextLine);
     output.EndDay(day, anyDue);
   }

@@ -12,7 +12,8 @@
 // A report reads the file once for its whole period (TryReadFileBytes, or the
 // program's fatal error when that fails), builds the scan and runs it with its
 // own DueScanOutput; the screen report finds how to page in DueScanOutput.h.
-// Memory: the file's bytes and about 16 bytes for each line that can fall due.
+// Memory: the file's bytes, about 16 bytes for each line that can fall due,
+// and 7 times that for the daily lines.
 
 #include <array>
 #include <cstdint>
@@ -35,6 +36,8 @@ class DuePeriodScan {
   explicit DuePeriodScan(std::string fileBytes);
 
   std::size_t LineCount() const { return lineCount_; }
+  // How many places the index has: every DueEntry::indexSlot is below this.
+  std::size_t SlotCount() const { return slotCount_; }
 
   // Scans the `dayCount` days from `startDateText` (MM/DD/YYYY) on, each day
   // made by MakeReportDay; none when dayCount is zero or less.
@@ -43,11 +46,13 @@ class DuePeriodScan {
  private:
   using LineIndex = std::uint32_t;
   // A line that may fall due: where it stands in the file and in the bytes
-  // (cut to its 90 columns). The lists below keep these in the order a day
-  // visits them, so that a walk reads the index in sequence.
+  // (cut to its 90 columns), and its place in the index (DueEntry). The
+  // lists below keep these in the order a day visits them, so that a walk
+  // reads the index in sequence.
   struct DueLine {
-    const char* begin;
+    std::uint32_t offset;
     LineIndex line;
+    std::uint32_t slot;
     std::uint8_t length;
   };
   // Lines grouped by the part of their key that their class compares: the
@@ -65,17 +70,23 @@ class DuePeriodScan {
   };
   class SpanWalk;
 
-  static DueEntry EntryOf(const DueLine& due);
+  DueEntry EntryOf(const DueLine& due) const;
 
   void IndexLines(const std::vector<std::string_view>& lines);
+  void NumberSlots();
 
   std::unique_ptr<const std::string> bytes_;  // held apart so that moving the scan keeps the views
   std::size_t lineCount_ = 0;
+  std::size_t slotCount_ = 0;
   KeyedLines oneTime_;   // O by the compact date, only keys padded with exactly 11 spaces
   KeyedLines monthDay_;  // Y and P by MMDD
   KeyedLines monthly_;   // M by DD
-  std::array<std::vector<DueLine>, 7> weekly_;  // K per weekday, exact padded names only
-  std::vector<DueLine> daily_;                  // D
+  std::vector<DueLine> daily_;  // D
+  // D and K lines together, in file order, for each weekday (K only with the
+  // exact padded name): the lines due on every day or every week are most of
+  // a day's entries, and merged once here a day's walk takes them in long
+  // runs instead of choosing between the two lists line by line.
+  std::array<std::vector<DueLine>, 7> everyWeek_;
   std::vector<Span> spans_;                     // X with first <= last, by first day, then line
 };
 

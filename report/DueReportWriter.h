@@ -3,8 +3,11 @@
 // ended by a line feed, with no printer codes; what bellnotes-due prints.
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "report/BufferedWriter.h"
 #include "report/DueScanOutput.h"
@@ -14,7 +17,13 @@ namespace bn {
 
 class DueReportWriter final : public DueScanOutput {
  public:
-  explicit DueReportWriter(BufferedWriter& out) : out_(out) {}
+  // With a `slotCount`, every entry comes from the one DuePeriodScan whose
+  // SlotCount that is, and which outlives the writer: an entry line depends
+  // only on its line of the file, never on the day, so the writer formats
+  // each line the first time it falls due and copies that text on every
+  // later day, keeping the texts by DueEntry::indexSlot so that a day reads
+  // them mostly in sequence. Without one (0), each entry is formatted afresh.
+  explicit DueReportWriter(BufferedWriter& out, std::size_t slotCount = 0);
 
   // The header block, once, before the scan runs.
   void WriteHeader(std::string_view startDateText, std::string_view endDateText);
@@ -23,11 +32,32 @@ class DueReportWriter final : public DueScanOutput {
   void Due(const DueEntry& entry) override;
 
  private:
+  // Where a line's entry text, line feed included, lies among the text
+  // blocks (block number times the block size, plus the place in the block);
+  // a length of 0 means not formatted yet.
+  struct Formatted {
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
+  };
+  // Texts are kept in blocks of this size, none split between two, so that
+  // keeping more never moves or copies those kept before.
+  static constexpr std::size_t kTextBlockSize = 64 * 1024;
+  // Kept texts are at most this long, and every one has this many readable
+  // bytes from its start (a block ends in that much slack): one copy of a
+  // fixed size, a few moves where a call of memcpy would cost more than its
+  // bytes, then serves for any of them.
+  static constexpr std::size_t kCopyWidth = 96;
+
   void WriteLine(std::string_view line);
+  void WriteEntry(const DueEntry& entry);
+  bool Remember(const DueEntry& entry, Formatted& into);
 
   BufferedWriter& out_;
   ReportDay day_;
   std::size_t dueCount_ = 0;
+  std::vector<Formatted> formatted_;  // by index slot, when given a slot count
+  std::vector<std::unique_ptr<char[]>> textBlocks_;  // the formatted entry lines
+  std::size_t lastBlockUsed_ = 0;
 };
 
 }  // namespace bn

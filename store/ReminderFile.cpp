@@ -87,6 +87,12 @@ bool WriteAll(FileOps& ops, int fd, std::string_view data) {
 
 bool ReadAll(FileOps& ops, int fd, std::string& bytes) {
   bytes.clear();
+  // Room for the whole file at once: growing by doubling would copy a large
+  // file several times and, at the last step, hold it about three times over.
+  struct stat info {};
+  if (ops.Fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+  }
   char buffer[1 << 16];
   for (;;) {
     const ssize_t n = ops.Read(fd, buffer, sizeof buffer);

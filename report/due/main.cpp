@@ -171,7 +171,7 @@ int RunReport(const Request& request) {
   const DuePeriodScan scan(std::move(bytes));
 
   BufferedWriter out(STDOUT_FILENO);
-  DueReportWriter writer(out);
+  DueReportWriter writer(out, scan.SlotCount());
   writer.WriteHeader(start, AddDaysToDateText(start, kForm1, request.days - 1));
   scan.Run(start, request.days, writer);
   if (!out.Flush()) {

@@ -253,12 +253,15 @@ std::string PrintedText(const std::string& bytes, const char* start, int days, b
   EXPECT_NE(file, nullptr);
   {
     BufferedWriter out(fileno(file), 100);  // small, to cross many buffer ends
-    DueReportWriter writer(out);
+    // The engine's writer remembers each line's text; the reference formats
+    // every entry afresh.
+    const DuePeriodScan scan(bytes);
+    DueReportWriter writer(out, reference ? 0 : scan.SlotCount());
     writer.WriteHeader(start, AddDaysToDateText(start, kForm1, days - 1));
     if (reference) {
       ReferenceScan(bytes, start, days, writer);
     } else {
-      DuePeriodScan(bytes).Run(start, days, writer);
+      scan.Run(start, days, writer);
     }
     EXPECT_TRUE(out.Flush());
   }
