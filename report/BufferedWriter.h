@@ -13,7 +13,7 @@ namespace bn {
 
 class BufferedWriter {
  public:
-  static constexpr std::size_t kDefaultCapacity = 256 * 1024;
+  static constexpr std::size_t kDefaultCapacity = 1024 * 1024;
 
   // `fd` stays open and owned by the caller. What is still buffered when the
   // writer ends is not written: call Flush to learn whether everything went

@@ -13,11 +13,10 @@ struct DueEntry {
   std::string_view timeOfDay;
   std::string_view text;
   std::size_t linePosition = 0;  // 0-based line of the file
-  // Where the scan's index holds the line (DuePeriodScan::SlotCount): the
-  // same for every day the line falls due the same way (a daily line has one
-  // for each weekday), and on each day rising within long runs, so that a
-  // report keeping work per line can keep it by this and read it in
-  // sequence. 0 from a scan without an index.
+  // The line's place in the scan's index (below DuePeriodScan::SlotCount):
+  // one for each line that can fall due, and on each day rising through
+  // long runs of entries, so that a report keeping work per line can keep it
+  // by this and read it mostly in sequence. 0 from a scan without an index.
   std::size_t indexSlot = 0;
 };
 

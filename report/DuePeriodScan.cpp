@@ -50,8 +50,8 @@ DueEntry DuePeriodScan::EntryOf(const DueLine& due) const {
             due.slot};
   }
   const std::string_view line(begin, due.length);
-  return {Piece(line, kClassColumn, 1), Piece(line, kTimeColumn, kTimeWidth), {}, due.line,
-          due.slot};
+  return {
+      Piece(line, kClassColumn, 1), Piece(line, kTimeColumn, kTimeWidth), {}, due.line, due.slot};
 }
 
 // The X-days lines due on the day being walked, kept in file order from one
@@ -163,11 +163,9 @@ void DuePeriodScan::IndexLines(const std::vector<std::string_view>& lines) {
     }
   }
   const auto group = [](Keyed& keyed, KeyedLines& into) {
-    // Lines of one key in file order; no two entries share a line, so the
-    // order is fully decided without a stable sort and its extra buffer.
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-      return a.first != b.first ? a.first < b.first : a.second.line < b.second.line;
-    });
+    // Stable: lines of one key stay in the file order they were found in.
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     into.lines.reserve(keyed.size());
     for (std::size_t i = 0; i < keyed.size(); ++i) {
       if (i == 0 || keyed[i].first != keyed[i - 1].first) {
@@ -191,21 +189,28 @@ void DuePeriodScan::IndexLines(const std::vector<std::string_view>& lines) {
 }
 
 void DuePeriodScan::NumberSlots() {
-  // A daily line stands in eight lists, so there can be more places than
-  // lines.
-  std::uint64_t next = 0;
-  const auto number = [&](DueLine& due) { due.slot = static_cast<std::uint32_t>(next++); };
+  // Slots run on through each list, so that a walk down a list reads what a
+  // report keeps by slot mostly in sequence. A daily line keeps its one slot
+  // in all eight lists it stands in, so that what is kept for it is kept
+  // once: every line that can fall due has exactly one slot.
+  std::uint32_t next = 0;  // at most the line count
+  const auto number = [&](DueLine& due) { due.slot = next++; };
   for (KeyedLines* keyed : {&oneTime_, &monthDay_, &monthly_}) {
     for (DueLine& due : keyed->lines) number(due);
   }
-  for (auto& list : everyWeek_) {
-    for (DueLine& due : list) number(due);
-  }
   for (DueLine& due : daily_) number(due);
-  for (Span& span : spans_) number(span.due);
-  if (next > std::numeric_limits<std::uint32_t>::max()) {
-    throw std::length_error("reminder file has too many lines");
+  for (auto& list : everyWeek_) {
+    // Both lists are in file order, so the daily lines are found in one pass.
+    auto daily = daily_.begin();
+    for (DueLine& due : list) {
+      if (daily != daily_.end() && daily->line == due.line) {
+        due.slot = (daily++)->slot;
+      } else {
+        number(due);
+      }
+    }
   }
+  for (Span& span : spans_) number(span.due);
   slotCount_ = next;
 }
 
@@ -238,8 +243,7 @@ void DuePeriodScan::Run(std::string_view startDateText, std::int32_t dayCount,
   for (std::int32_t offset = 0; offset < dayCount; ++offset) {
     const ReportDay day = MakeReportDay(startDateText, offset);
     const std::string_view compact = day.compactDate;
-    const bool hasWeekday =
-        day.weekday >= 0 && day.weekday < static_cast<int>(everyWeek_.size());
+    const bool hasWeekday = day.weekday >= 0 && day.weekday < static_cast<int>(everyWeek_.size());
     std::array<Run, 5> runs;
     runs.fill(run(nullptr, nullptr));
     if (compact.size() == kCompactDateWidth) runs[0] = find(oneTime_, compact);

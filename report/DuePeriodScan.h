@@ -36,7 +36,7 @@ class DuePeriodScan {
   explicit DuePeriodScan(std::string fileBytes);
 
   std::size_t LineCount() const { return lineCount_; }
-  // How many places the index has: every DueEntry::indexSlot is below this.
+  // How many lines can fall due: every DueEntry::indexSlot is below this.
   std::size_t SlotCount() const { return slotCount_; }
 
   // Scans the `dayCount` days from `startDateText` (MM/DD/YYYY) on, each day
@@ -78,16 +78,16 @@ class DuePeriodScan {
   std::unique_ptr<const std::string> bytes_;  // held apart so that moving the scan keeps the views
   std::size_t lineCount_ = 0;
   std::size_t slotCount_ = 0;
-  KeyedLines oneTime_;   // O by the compact date, only keys padded with exactly 11 spaces
-  KeyedLines monthDay_;  // Y and P by MMDD
-  KeyedLines monthly_;   // M by DD
+  KeyedLines oneTime_;          // O by the compact date, only keys padded with exactly 11 spaces
+  KeyedLines monthDay_;         // Y and P by MMDD
+  KeyedLines monthly_;          // M by DD
   std::vector<DueLine> daily_;  // D
   // D and K lines together, in file order, for each weekday (K only with the
   // exact padded name): the lines due on every day or every week are most of
   // a day's entries, and merged once here a day's walk takes them in long
   // runs instead of choosing between the two lists line by line.
   std::array<std::vector<DueLine>, 7> everyWeek_;
-  std::vector<Span> spans_;                     // X with first <= last, by first day, then line
+  std::vector<Span> spans_;  // X with first <= last, by first day, then line
 };
 
 }  // namespace bn

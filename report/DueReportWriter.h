@@ -55,7 +55,7 @@ class DueReportWriter final : public DueScanOutput {
   BufferedWriter& out_;
   ReportDay day_;
   std::size_t dueCount_ = 0;
-  std::vector<Formatted> formatted_;  // by index slot, when given a slot count
+  std::vector<Formatted> formatted_;                 // by index slot, when given a slot count
   std::vector<std::unique_ptr<char[]>> textBlocks_;  // the formatted entry lines
   std::size_t lastBlockUsed_ = 0;
 };

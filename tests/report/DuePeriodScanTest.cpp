@@ -248,11 +248,13 @@ TEST(DuePeriodScanTest, NoticesInRunsLetTheScreenReportPageAsLineByLine) {
 }
 
 // The report as bellnotes-due prints it, from the engine or line by line.
-std::string PrintedText(const std::string& bytes, const char* start, int days, bool reference) {
+// A small buffer crosses many buffer ends.
+std::string PrintedText(const std::string& bytes, const char* start, int days, bool reference,
+                        std::size_t bufferSize = 100) {
   std::FILE* file = std::tmpfile();
   EXPECT_NE(file, nullptr);
   {
-    BufferedWriter out(fileno(file), 100);  // small, to cross many buffer ends
+    BufferedWriter out(fileno(file), bufferSize);
     // The engine's writer remembers each line's text; the reference formats
     // every entry afresh.
     const DuePeriodScan scan(bytes);
@@ -302,9 +304,19 @@ TEST(DuePeriodScanTest, PrintsHeaderOnceAndAHeadingOnlyForDaysWithEntries) {
 }
 
 TEST(DuePeriodScanTest, PrintedTextOfTheGeneratedFileMatchesTheLineByLineScan) {
-  const std::string bytes = GeneratedFile(800, 42);
-  EXPECT_TRUE(PrintedText(bytes, "01/01/1992", 400, false) ==
-              PrintedText(bytes, "01/01/1992", 400, true));
+  // The larger file keeps more entry texts than one of the writer's blocks
+  // holds; a buffer smaller than the writer's fixed copy makes it write each
+  // kept text piece by piece.
+  struct Case {
+    std::size_t lines;
+    std::size_t bufferSize;
+  };
+  for (const Case c : {Case{800, 100}, Case{5000, 100}, Case{800, 40}}) {
+    const std::string bytes = GeneratedFile(c.lines, 42);
+    EXPECT_TRUE(PrintedText(bytes, "01/01/1992", 400, false, c.bufferSize) ==
+                PrintedText(bytes, "01/01/1992", 400, true, c.bufferSize))
+        << c.lines << " lines, buffer of " << c.bufferSize;
+  }
 }
 
 TEST(BufferedWriterTest, KeepsTheBytesInOrderWhateverTheSizeOfEachPiece) {
