@@ -110,7 +110,7 @@ DuePeriodScan::DuePeriodScan(std::string fileBytes)
   const std::vector<std::string_view> lines = SplitLines(*bytes_);
   if (lines.size() > std::numeric_limits<LineIndex>::max() ||
       bytes_->size() > std::numeric_limits<std::uint32_t>::max()) {
-    throw std::length_error("reminder file has too many lines");
+    throw std::length_error("reminder file too large");
   }
   lineCount_ = lines.size();
   IndexLines(lines);

@@ -12,8 +12,10 @@
 // A report reads the file once for its whole period (TryReadFileBytes, or the
 // program's fatal error when that fails), builds the scan and runs it with its
 // own DueScanOutput; the screen report finds how to page in DueScanOutput.h.
+// The printed report gives its DueReportWriter the scan's SlotCount, so that
+// each entry line is formatted only once for the whole period.
 // Memory: the file's bytes, about 16 bytes for each line that can fall due,
-// and 7 times that for the daily lines.
+// and 8 times that for a daily line (it stands in a list for each weekday).
 
 #include <array>
 #include <cstdint>
