@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/HeapCounter.h"
 #include "platform/date/DateServices.h"
 #include "report/BufferedWriter.h"
 #include "report/DueMatching.h"
@@ -39,47 +40,6 @@
 #include "report/DueReportWriter.h"
 #include "store/ReminderEntry.h"
 #include "store/ReminderFile.h"
-
-// Heap accounting for the peak-memory figure: every allocation of the
-// program passes here.
-namespace {
-std::atomic<std::size_t> gHeapNow{0};
-std::atomic<std::size_t> gHeapPeak{0};
-
-void* Allocate(std::size_t size) {
-  void* p = std::malloc(size == 0 ? 1 : size);
-  if (p == nullptr) throw std::bad_alloc();
-  const std::size_t now = gHeapNow.fetch_add(malloc_usable_size(p)) + malloc_usable_size(p);
-  std::size_t peak = gHeapPeak.load();
-  while (now > peak && !gHeapPeak.compare_exchange_weak(peak, now)) {
-  }
-  return p;
-}
-void Release(void* p) {
-  if (p == nullptr) return;
-  gHeapNow.fetch_sub(malloc_usable_size(p));
-  std::free(p);
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-  return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-  return Allocate(size);
-}
-void operator delete(void* p) noexcept {
-  Release(p);
-}
-void operator delete[](void* p) noexcept {
-  Release(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  Release(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  Release(p);
-}
 
 namespace bn {
 namespace {
@@ -247,10 +207,9 @@ void BM_EngineNullSink(benchmark::State& state) {
   const Opened sink("/dev/null", false);
   std::size_t peak = 0;
   for (auto _ : state) {
-    const std::size_t before = gHeapNow.load();
-    gHeapPeak.store(before);
+    heap_counter::Start();
     RunEngine(outfile, sink.fd);
-    peak = std::max(peak, gHeapPeak.load() - before);
+    peak = std::max(peak, heap_counter::Stop());
   }
   SetCounters(state);
   state.counters["peak_heap_bytes"] = static_cast<double>(peak);

@@ -17,6 +17,7 @@
 #include <new>
 #include <string>
 
+#include "bench/HeapCounter.h"
 #include "listing/DeleteEntries.h"
 #include "listing/DisplayRows.h"
 #include "listing/ViewEntries.h"
@@ -25,51 +26,6 @@
 #include "platform/os/PrinterPort.h"
 #include "platform/ui/Console.h"
 #include "platform/ui/Context.h"
-
-namespace {
-
-// Counting costs time of its own, so it is on only for one untimed pass.
-bool gCounting = false;
-std::atomic<long long> gHeldBytes{0};
-std::atomic<long long> gPeakBytes{0};
-
-void* Allocate(std::size_t size) {
-  void* p = std::malloc(size == 0 ? 1 : size);
-  if (p == nullptr) throw std::bad_alloc();
-  if (!gCounting) return p;
-  const long long held = gHeldBytes += static_cast<long long>(malloc_usable_size(p));
-  long long peak = gPeakBytes.load();
-  while (held > peak && !gPeakBytes.compare_exchange_weak(peak, held)) {
-  }
-  return p;
-}
-
-void Release(void* p) {
-  if (p == nullptr) return;
-  if (gCounting) gHeldBytes -= static_cast<long long>(malloc_usable_size(p));
-  std::free(p);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-  return Allocate(size);
-}
-void operator delete(void* p) noexcept {
-  Release(p);
-}
-void operator delete[](void* p) noexcept {
-  Release(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  Release(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  Release(p);
-}
 
 namespace bn {
 namespace {
@@ -177,12 +133,9 @@ void RunCommand(const std::filesystem::path& file, std::initializer_list<KeyCode
 // The most heap that one pass of `work` holds at a time, in MB.
 template <typename Work>
 double PeakHeapMb(Work work) {
-  gHeldBytes = 0;
-  gPeakBytes = 0;
-  gCounting = true;
+  heap_counter::Start();
   work();
-  gCounting = false;
-  return static_cast<double>(gPeakBytes.load()) / (1024.0 * 1024.0);
+  return static_cast<double>(heap_counter::Stop()) / (1024.0 * 1024.0);
 }
 
 void ViewOnce(const std::filesystem::path& file) {
