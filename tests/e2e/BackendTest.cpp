@@ -14,21 +14,6 @@ namespace {
 
 constexpr const char* kReady = "Ready";
 
-// `count` glyphs of a UTF-8 row from column x (from 1).
-std::string Glyphs(const std::string& row, int x, int count) {
-  std::size_t start = 0;
-  for (int column = 1; column < x && start < row.size(); ++column) {
-    do ++start;
-    while (start < row.size() && (static_cast<unsigned char>(row[start]) & 0xC0) == 0x80);
-  }
-  std::size_t end = start;
-  for (int n = 0; n < count && end < row.size(); ++n) {
-    do ++end;
-    while (end < row.size() && (static_cast<unsigned char>(row[end]) & 0xC0) == 0x80);
-  }
-  return row.substr(start, end - start);
-}
-
 class DriverTest : public ::testing::Test {
  protected:
   void StartDriver(TmuxHarness::Options options = {}) {

@@ -17,7 +17,6 @@
 namespace bn {
 namespace {
 
-using testing::Glyphs;
 using testing::Holidays;
 using testing::kInfoItem;
 using testing::ReadBytes;

@@ -14,7 +14,6 @@ namespace bn {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::Glyphs;
 using testing::Holidays;
 using testing::kHint;
 using testing::kInfoItem;
