@@ -110,20 +110,20 @@ void DrawFrame(Screen& screen, const char* title) {
 
 // One pass on a freshly drawn, empty screen. True when an entry was saved
 // (the screen starts again), false when the user left.
-bool RunOnePass(Context& context, const EntryScreen& spec) {
+bool RunOnePass(Context& context, const EntryScreen& layout) {
   Console& console = context.console;
   Screen& screen = console.GetScreen();
-  DrawFrame(screen, spec.title);
+  DrawFrame(screen, layout.title);
   InputForm form(console);
-  const EntryFields fields = BuildEntryFields(context, form, spec.items);
-  for (const FixedText& t : spec.texts) screen.WriteAt(t.x, t.y, t.attribute, t.text);
+  const EntryFields fields = BuildEntryFields(context, form, layout.items);
+  for (const FixedText& t : layout.texts) screen.WriteAt(t.x, t.y, t.attribute, t.text);
 
   for (;;) {
     if (form.Run() != kFormFinish) return false;  // Leave
     const EntryInput input = fields.Read();
-    if (const auto entry = MakeEntry(spec.letter, input)) {
+    if (const auto entry = MakeEntry(layout.letter, input)) {
       AppendReminderEntry(context.File(kReminderFileName), *entry);
-      const SavedMessage& saved = entry->timeFlag == "T" ? spec.withTime : spec.withoutTime;
+      const SavedMessage& saved = entry->timeFlag == "T" ? layout.withTime : layout.withoutTime;
       ShowEntryMessage(console, saved.text, saved.width);
       return true;
     }
@@ -135,9 +135,9 @@ bool RunOnePass(Context& context, const EntryScreen& spec) {
 }  // namespace
 
 void RunEntryScreen(Context& context, char classLetter) {
-  const EntryScreen* spec = ScreenFor(classLetter);
-  if (spec == nullptr) return;
-  while (RunOnePass(context, *spec)) {
+  const EntryScreen* layout = ScreenFor(classLetter);
+  if (layout == nullptr) return;
+  while (RunOnePass(context, *layout)) {
   }
 }
 
