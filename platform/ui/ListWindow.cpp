@@ -312,34 +312,19 @@ bool ListWindow::LoadFile(const std::filesystem::path& file, std::size_t maxLine
 
 KeyCode ListWindow::Run() {
   Impl& list = *impl_;
-  Window window(list.console, WindowOptions{.area = list.options.area,
-                                            .limits = list.options.limits,
-                                            .frame = list.options.frame,
-                                            .title = list.options.title});
-  window.SetRedraw([&] { list.Paint(window); });
-  window.Draw();
-  list.console.GetScreen().CursorOff();
-  list.Paint(window);
-  KeyCode result = key::kEsc;
-  for (;;) {
-    const InputEvent event = list.console.GetInput();
-    const Window::KeyResult handled = window.HandleKey(event);
-    if (handled == Window::KeyResult::kClosed) {
-      result = key::kWindowClosed;
-      break;
-    }
-    if (handled == Window::KeyResult::kHandled) continue;
-    if (event.code == key::kF10 || event.code == key::kEsc || event.code == key::kWindowClosed) {
-      result = event.code;
-      break;
-    }
-    const Impl::View view = list.Measure(window);
-    const bool acted = event.code == key::kMouseClick ? list.Click(event, window, view)
-                                                      : list.Act(event.code, view);
-    if (acted) list.Paint(window);
-  }
-  window.Remove();
-  return result;
+  static constexpr KeyCode kEndKeys[] = {key::kF10, key::kEsc, key::kWindowClosed};
+  return RunInWindow(
+      list.console,
+      WindowOptions{.area = list.options.area,
+                    .limits = list.options.limits,
+                    .frame = list.options.frame,
+                    .title = list.options.title},
+      kEndKeys, [&](Window& window) { list.Paint(window); },
+      [&](Window& window, const InputEvent& event) {
+        const Impl::View view = list.Measure(window);
+        return event.code == key::kMouseClick ? list.Click(event, window, view)
+                                              : list.Act(event.code, view);
+      });
 }
 
 bool ListWindow::Tagged(std::size_t index) const {

@@ -122,33 +122,19 @@ ScrollWindow::~ScrollWindow() = default;
 
 KeyCode ScrollWindow::Run() {
   Impl& s = *impl_;
-  Window window(s.console, WindowOptions{.area = s.options.area,
-                                         .limits = s.options.limits,
-                                         .frame = s.options.frame,
-                                         .title = s.options.title});
-  window.SetRedraw([&] { s.Paint(window); });
-  window.Draw();
-  s.console.GetScreen().CursorOff();
-  s.Paint(window);
-  KeyCode result = key::kEsc;
-  for (;;) {
-    const InputEvent event = s.console.GetInput();
-    const Window::KeyResult handled = window.HandleKey(event);
-    if (handled == Window::KeyResult::kClosed) {
-      result = key::kWindowClosed;
-      break;
-    }
-    if (handled == Window::KeyResult::kHandled) continue;
-    if (event.code == key::kEsc || event.code == key::kWindowClosed) {
-      result = event.code;
-      break;
-    }
-    const bool acted = event.code == key::kMouseClick ? s.Click(event, window)
-                                                      : s.Act(event.code, window.Inside());
-    if (acted) s.Paint(window);
-  }
-  window.Remove();
-  return result;
+  // F10 does not end it: only Esc and the close mark do.
+  static constexpr KeyCode kEndKeys[] = {key::kEsc, key::kWindowClosed};
+  return RunInWindow(
+      s.console,
+      WindowOptions{.area = s.options.area,
+                    .limits = s.options.limits,
+                    .frame = s.options.frame,
+                    .title = s.options.title},
+      kEndKeys, [&](Window& window) { s.Paint(window); },
+      [&](Window& window, const InputEvent& event) {
+        return event.code == key::kMouseClick ? s.Click(event, window)
+                                              : s.Act(event.code, window.Inside());
+      });
 }
 
 int ScrollWindow::TopRow() const {

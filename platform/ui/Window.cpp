@@ -252,4 +252,31 @@ Window::KeyResult Window::HandleKey(const InputEvent& event) {
   }
 }
 
+KeyCode RunInWindow(Console& console, WindowOptions options, std::span<const KeyCode> endKeys,
+                    const std::function<void(Window&)>& paint,
+                    const std::function<bool(Window&, const InputEvent&)>& act) {
+  Window window(console, std::move(options));
+  window.SetRedraw([&] { paint(window); });
+  window.Draw();
+  console.GetScreen().CursorOff();
+  paint(window);
+  KeyCode result = key::kEsc;
+  for (;;) {
+    const InputEvent event = console.GetInput();
+    const Window::KeyResult handled = window.HandleKey(event);
+    if (handled == Window::KeyResult::kClosed) {
+      result = key::kWindowClosed;
+      break;
+    }
+    if (handled == Window::KeyResult::kHandled) continue;
+    if (std::find(endKeys.begin(), endKeys.end(), event.code) != endKeys.end()) {
+      result = event.code;
+      break;
+    }
+    if (act(window, event)) paint(window);
+  }
+  window.Remove();
+  return result;
+}
+
 }  // namespace bn

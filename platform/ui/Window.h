@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/input/KeyCode.h"
@@ -85,5 +86,14 @@ class Window {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// The run loop of a widget that lives in a window: draws the window with the
+// cursor hidden and paints its content; then every event from GetInput goes
+// first to the window's own keys, then to `act`, and the content is painted
+// again whenever either changed something. Ends on a click on the close mark
+// (600) or a code in `endKeys`, removes the window and returns that code.
+KeyCode RunInWindow(Console& console, WindowOptions options, std::span<const KeyCode> endKeys,
+                    const std::function<void(Window&)>& paint,
+                    const std::function<bool(Window&, const InputEvent&)>& act);
 
 }  // namespace bn
