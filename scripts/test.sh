@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test twice: a normal build, then one under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer. BELLNOTES_JOBS caps the
+# parallel jobs (default: one per core).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh" test
-jobs=$(nproc)
+jobs=${BELLNOTES_JOBS:-$(nproc)}
 for variant in release asan; do
   dir="$root/build-$variant"
   flags=(-DCMAKE_BUILD_TYPE=Release)
