@@ -4,8 +4,12 @@
 set -euo pipefail
 need=(cmake ninja-build g++ libncurses-dev)
 if [ "${1:-build}" = test ]; then
-  need+=(libgtest-dev libgmock-dev libbenchmark-dev tmux faketime util-linux)
+  need+=(libgtest-dev libgmock-dev libbenchmark-dev tmux libfaketime util-linux)
 fi
+# Two runs at once (say, two checkouts building side by side) take turns,
+# rather than both asking apt-get and one failing on its lock.
+exec 9>"${TMPDIR:-/tmp}/bellnotes-deps.lock"
+flock 9
 missing=()
 for pkg in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
@@ -15,5 +19,5 @@ if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO=sudo
   $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq -o DPkg::Lock::Timeout=600 "${missing[@]}"
 fi

@@ -1,7 +1,8 @@
 #pragma once
 // The fixture of the end-to-end tests that run the real bellnotes binary
-// under tmux at 80 x 25. "Today" is fixed with faketime, the program may not
-// set the clock, and the printer is a file in the test's own directory.
+// under tmux at 80 x 25. "Today" is fixed by preloading libfaketime, the
+// program may not set the clock, and the printer is a file in the test's own
+// directory.
 //
 //   class EntryE2eTest : public testing::BellnotesSession {};
 //   TEST_F(EntryE2eTest, ...) {
@@ -17,10 +18,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "store/ReminderFile.h"
 #include "tests/common/TestFiles.h"
+#include "tests/e2e/Faketime.h"
 #include "tests/e2e/TmuxHarness.h"
 
 namespace bn::testing {
@@ -48,12 +53,32 @@ class BellnotesSession : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!OnPath("tmux")) GTEST_SKIP() << "tmux is not installed";
-    if (!OnPath("faketime")) GTEST_SKIP() << "faketime is not installed";
+    faketime_ = FaketimeLibrary();
+    if (!faketime_) GTEST_SKIP() << "libfaketime is not installed (Debian: libfaketime)";
+  }
+
+  // A test that ends early (a failed assertion) leaves the program running;
+  // the harness then kills it with its tmux server. The library cannot clean
+  // up after a killed process, so its objects go here.
+  void TearDown() override {
+    if (!tmux_) return;
+    std::vector<int> running;
+    try {
+      running = tmux_->ProgramPids();
+    } catch (const std::exception&) {
+      // The server is gone already, and with it the program.
+    }
+    tmux_.reset();
+    WaitUntilGone(running);
+    RemoveFaketimeLeftovers();
   }
 
   // Makes the harness. The printer is a file in the working directory's
   // "printer" folder, which stays writable when a test locks the directory.
   TmuxHarness& Make() {
+    // A leftover named after a dead pid would kill the program at start
+    // should it get that pid.
+    RemoveFaketimeLeftovers();
     TmuxHarness::Options options;
     options.env = {{"BELLNOTES_PRINTER", "printer/LPT1"}, {"ASAN_OPTIONS", SanitizerOptions()}};
     tmux_.emplace(options);
@@ -64,13 +89,14 @@ class BellnotesSession : public ::testing::Test {
   // The program with "today" fixed and without the right to set the clock;
   // `dropFileRights` also takes root's right to ignore file permissions.
   std::string CommandLine(bool dropFileRights = false) const {
-    std::string line = "faketime " + TmuxHarness::ShellQuote(kFakeToday) + " ";
+    std::string line;
     if (::geteuid() == 0) {
       line += "setpriv --bounding-set=-sys_time";
       if (dropFileRights) line += ",-dac_override,-dac_read_search,-fowner";
       line += " ";
     }
-    return line + TmuxHarness::ShellQuote(TmuxHarness::BuildPath("app/bellnotes").string());
+    return line + FaketimePrefix(*faketime_, kFakeToday) +
+           TmuxHarness::ShellQuote(TmuxHarness::BuildPath("app/bellnotes").string());
   }
 
   // Starts the program and passes the title screen.
@@ -100,12 +126,22 @@ class BellnotesSession : public ::testing::Test {
   std::optional<TmuxHarness> tmux_;
 
  private:
+  static void WaitUntilGone(const std::vector<int>& pids) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int pid : pids) {
+      const std::filesystem::path proc = "/proc/" + std::to_string(pid);
+      while (std::filesystem::exists(proc) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
+  }
+
   static bool OnPath(const char* program) {
     const std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
   }
 
-  // faketime preloads its library ahead of a sanitizer's runtime, which the
+  // libfaketime is preloaded ahead of a sanitizer's runtime, which the
   // runtime would refuse; the sanitizer still works behind it.
   static std::string SanitizerOptions() {
     const char* given = std::getenv("ASAN_OPTIONS");
@@ -113,6 +149,8 @@ class BellnotesSession : public ::testing::Test {
     if (!options.empty()) options += ':';
     return options + "verify_asan_link_order=0";
   }
+
+  std::optional<std::filesystem::path> faketime_;
 };
 
 }  // namespace bn::testing

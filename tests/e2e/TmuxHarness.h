@@ -126,13 +126,15 @@ class TmuxHarness {
   // "#{cursor_flag}", "#{alternate_on}", "#{mouse_any_flag}".
   std::string Query(std::string_view format);
 
+  // The processes the pane's shell runs: the program while it runs.
+  std::vector<int> ProgramPids();
+
  private:
   struct Result {
     int status = -1;
     std::string out;
   };
   Result Tmux(std::vector<std::string> args, bool check = true);
-  std::vector<int> ProgramPids();
 
   Options options_;
   std::filesystem::path root_;
