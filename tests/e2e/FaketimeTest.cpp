@@ -1,14 +1,13 @@
 // The clock the end-to-end tests fix must not leave anything behind that
 // could kill a later test's program.
 
-#include "tests/e2e/Faketime.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fstream>
 
 #include "tests/e2e/BellnotesSession.h"
+#include "tests/e2e/Faketime.h"
 
 namespace bn::testing {
 namespace {
