@@ -79,6 +79,8 @@ struct ListWindow::Impl {
       : console(c), options(std::move(o)), theme(ThemeFor(console.IsColourDisplay())) {}
 
   std::size_t Count() const { return rows->size(); }
+  static std::int64_t Wide(std::size_t n) { return static_cast<std::int64_t>(n); }
+  std::int64_t LastRow() const { return Count() > 0 ? Wide(Count() - 1) : 0; }
   int MarkWidth() const { return options.tagging ? 1 : 0; }
 
   void Adopt(const std::vector<std::string_view>& list) {
@@ -146,11 +148,9 @@ struct ListWindow::Impl {
       screen.FillArea(textX + static_cast<int>(text.size()), y, v.inside.x2, y, a, ' ');
     }
     const Rect& frame = window.Area();
-    const int lastRow = Count() > 0 ? static_cast<int>(Count() - 1) : 0;
-    ScrollBar(ScrollBar::Orientation::kVertical, frame, static_cast<int>(cursor), lastRow)
+    ScrollBar(ScrollBar::Orientation::kVertical, frame, Wide(cursor), LastRow())
         .Draw(screen, theme.scrollBar);
-    ScrollBar(ScrollBar::Orientation::kHorizontal, frame, static_cast<int>(left),
-              static_cast<int>(v.maxLeft))
+    ScrollBar(ScrollBar::Orientation::kHorizontal, frame, Wide(left), Wide(v.maxLeft))
         .Draw(screen, theme.scrollBar);
   }
 
@@ -219,9 +219,8 @@ struct ListWindow::Impl {
   bool Click(const InputEvent& event, const Window& window, const View& v) {
     using Hit = ScrollBar::Hit;
     const Rect& frame = window.Area();
-    const int lastRow = Count() > 0 ? static_cast<int>(Count() - 1) : 0;
     const Hit vertical =
-        ScrollBar(ScrollBar::Orientation::kVertical, frame, static_cast<int>(cursor), lastRow)
+        ScrollBar(ScrollBar::Orientation::kVertical, frame, Wide(cursor), LastRow())
             .HitAt(event.x, event.y);
     switch (vertical) {
       case Hit::kLineBack:
@@ -235,9 +234,9 @@ struct ListWindow::Impl {
       case Hit::kNone:
         break;
     }
-    const Hit horizontal = ScrollBar(ScrollBar::Orientation::kHorizontal, frame,
-                                     static_cast<int>(left), static_cast<int>(v.maxLeft))
-                               .HitAt(event.x, event.y);
+    const Hit horizontal =
+        ScrollBar(ScrollBar::Orientation::kHorizontal, frame, Wide(left), Wide(v.maxLeft))
+            .HitAt(event.x, event.y);
     switch (horizontal) {
       case Hit::kLineBack:
         return Act(key::kLeft, v);

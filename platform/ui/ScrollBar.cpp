@@ -13,8 +13,12 @@ constexpr BarGlyphs kHorizontalGlyphs{17, 16, 176, 178};  // left/right triangle
 
 }  // namespace
 
-ScrollBar::ScrollBar(Orientation orientation, const Rect& frame, int value, int last)
-    : orientation_(orientation), frame_(frame), value_(value), last_(std::max(0, last)) {}
+ScrollBar::ScrollBar(Orientation orientation, const Rect& frame, std::int64_t value,
+                     std::int64_t last)
+    : orientation_(orientation),
+      frame_(frame),
+      value_(value),
+      last_(std::max<std::int64_t>(0, last)) {}
 
 int ScrollBar::Length() const {
   return orientation_ == Orientation::kVertical ? frame_.Height() - 2 : frame_.Width() - 2;
@@ -32,8 +36,8 @@ int ScrollBar::CellY(int index) const {
 int ScrollBar::ThumbIndex() const {
   const int track = Length() - 2;
   if (track < 1) return -1;
-  const int value = std::clamp(value_, 0, last_);
-  return 1 + (last_ == 0 ? 0 : value * (track - 1) / last_);
+  const std::int64_t value = std::clamp<std::int64_t>(value_, 0, last_);
+  return 1 + static_cast<int>(last_ == 0 ? 0 : value * (track - 1) / last_);
 }
 
 void ScrollBar::Draw(CellGrid& grid, TextAttribute attribute) const {

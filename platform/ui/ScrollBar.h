@@ -4,6 +4,8 @@
 // each an arrow at both ends and a track with a thumb that shows where the
 // view stands. A click on an arrow steps, on the track beside the thumb pages.
 
+#include <cstdint>
+
 #include "platform/screen/CellGrid.h"
 
 namespace bn {
@@ -13,8 +15,9 @@ class ScrollBar {
   enum class Orientation { kVertical, kHorizontal };
   enum class Hit { kNone, kLineBack, kLineForward, kPageBack, kPageForward };
 
-  // `value` runs from 0 to `last` (0 when there is nothing to scroll).
-  ScrollBar(Orientation orientation, const Rect& frame, int value, int last);
+  // `value` runs from 0 to `last` (0 when there is nothing to scroll). Wide,
+  // because a list may hold more rows than the thumb's arithmetic fits in int.
+  ScrollBar(Orientation orientation, const Rect& frame, std::int64_t value, std::int64_t last);
 
   // Nothing is drawn when the border has no room for both arrows.
   void Draw(CellGrid& grid, TextAttribute attribute) const;
@@ -29,8 +32,8 @@ class ScrollBar {
 
   Orientation orientation_;
   Rect frame_;
-  int value_;
-  int last_;
+  std::int64_t value_;
+  std::int64_t last_;
 };
 
 }  // namespace bn

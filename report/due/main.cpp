@@ -98,6 +98,11 @@ bool ParseDays(std::string_view text, std::int32_t& days) {
   return true;
 }
 
+bool IsNegativeNumber(std::string_view text) {
+  return text.size() > 1 && text[0] == '-' &&
+         text.find_first_not_of("0123456789", 1) == std::string_view::npos;
+}
+
 Request BadArguments(std::string problem) {
   Request request;
   request.action = Action::kBadArguments;
@@ -127,7 +132,11 @@ Request ParseArguments(int argc, char** argv) {
       request.file = std::string(arg.substr(kFileOptionWithValue.size()));
       continue;
     }
-    if (arg.starts_with("-")) return BadArguments("unknown option " + Quoted(arg));
+    // A negative number is a wrong value where a date or a day count stands,
+    // not an option.
+    if (arg.starts_with("-") && !IsNegativeNumber(arg)) {
+      return BadArguments("unknown option " + Quoted(arg));
+    }
     if (positional == 0) {
       if (!IsCalendarDate(arg)) {
         return BadArguments("bad date " + Quoted(arg) + ", expected a day as MM/DD/YYYY");
