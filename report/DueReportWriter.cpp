@@ -7,8 +7,9 @@
 
 namespace bn {
 
-DueReportWriter::DueReportWriter(BufferedWriter& out, std::size_t slotCount)
-    : out_(out), formatted_(slotCount) {}
+DueReportWriter::DueReportWriter(BufferedWriter& out, std::size_t slotCount,
+                                 const Cp437Encoder* encoder)
+    : out_(out), encoder_(encoder), formatted_(slotCount) {}
 
 void DueReportWriter::WriteHeader(std::string_view startDateText, std::string_view endDateText) {
   for (const std::string& line : PrintedReportHeader(startDateText, endDateText)) WriteLine(line);
@@ -30,7 +31,8 @@ void DueReportWriter::Due(const DueEntry& entry) {
     if (known.length != 0 || Remember(entry, known)) {
       const char* text =
           textBlocks_[known.offset / kTextBlockSize].get() + known.offset % kTextBlockSize;
-      if (char* at = out_.Reserve(kCopyWidth)) {
+      char* at = known.length <= kCopyWidth ? out_.Reserve(kCopyWidth) : nullptr;
+      if (at != nullptr) {
         std::memcpy(at, text, kCopyWidth);
         out_.Commit(known.length);
       } else {
@@ -43,9 +45,8 @@ void DueReportWriter::Due(const DueEntry& entry) {
 }
 
 bool DueReportWriter::Remember(const DueEntry& entry, Formatted& into) {
-  const std::size_t most = kPrintedEntryLeadMax + entry.text.size() + 1;
-  static_assert(kCopyWidth <= kTextBlockSize);
-  if (most > kCopyWidth) return false;
+  const std::size_t most = LineRoom(entry);
+  if (most > kKeptMax) return false;
   if (textBlocks_.empty() || kTextBlockSize - lastBlockUsed_ < most) {
     // Offsets are 32 bits; past that many bytes of distinct entry lines the
     // rest are formatted afresh each time.
@@ -55,36 +56,61 @@ bool DueReportWriter::Remember(const DueEntry& entry, Formatted& into) {
     textBlocks_.push_back(std::make_unique<char[]>(kTextBlockSize + kCopyWidth));
     lastBlockUsed_ = 0;
   }
-  char* at = textBlocks_.back().get() + lastBlockUsed_;
-  std::size_t n = FormatPrintedEntryLead(entry, at);
-  if (!entry.text.empty()) std::memcpy(at + n, entry.text.data(), entry.text.size());
-  n += entry.text.size();
-  at[n++] = '\n';
+  const std::size_t n = FormatLine(entry, textBlocks_.back().get() + lastBlockUsed_);
   into = {static_cast<std::uint32_t>((textBlocks_.size() - 1) * kTextBlockSize + lastBlockUsed_),
           static_cast<std::uint32_t>(n)};
   lastBlockUsed_ += n;
   return true;
 }
 
+std::size_t DueReportWriter::LineRoom(const DueEntry& entry) const {
+  const std::size_t perByte = encoder_ != nullptr ? Cp437Encoder::kMaxBytesPerByte : 1;
+  return (kPrintedEntryLeadMax + entry.text.size()) * perByte + 1;
+}
+
+std::size_t DueReportWriter::FormatLine(const DueEntry& entry, char* at) const {
+  std::size_t n = 0;
+  if (encoder_ == nullptr) {
+    n = FormatPrintedEntryLead(entry, at);
+    if (!entry.text.empty()) std::memcpy(at + n, entry.text.data(), entry.text.size());
+    n += entry.text.size();
+  } else {
+    // The lead too: its minutes are the stored time columns as they stand.
+    char lead[kPrintedEntryLeadMax];
+    n = encoder_->Encode({lead, FormatPrintedEntryLead(entry, lead)}, at);
+    n += encoder_->Encode(entry.text, at + n);
+  }
+  at[n++] = '\n';
+  return n;
+}
+
 void DueReportWriter::WriteEntry(const DueEntry& entry) {
   // Straight into the output buffer when it has room.
-  const std::string_view text = entry.text;
-  if (char* at = out_.Reserve(kPrintedEntryLeadMax + text.size() + 1)) {
-    std::size_t n = FormatPrintedEntryLead(entry, at);
-    if (!text.empty()) std::memcpy(at + n, text.data(), text.size());
-    n += text.size();
-    at[n++] = '\n';
-    out_.Commit(n);
+  if (char* at = out_.Reserve(LineRoom(entry))) {
+    out_.Commit(FormatLine(entry, at));
     return;
   }
   char lead[kPrintedEntryLeadMax];
-  out_.Write({lead, FormatPrintedEntryLead(entry, lead)});
-  out_.Write(text);
+  WriteEncoded({lead, FormatPrintedEntryLead(entry, lead)});
+  WriteEncoded(entry.text);
   out_.Put('\n');
 }
 
+void DueReportWriter::WriteEncoded(std::string_view bytes) {
+  if (encoder_ == nullptr) {
+    out_.Write(bytes);
+    return;
+  }
+  // In pieces, for a text too long for the output buffer.
+  constexpr std::size_t kPiece = 4096;
+  char encoded[kPiece * Cp437Encoder::kMaxBytesPerByte];
+  for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
+    out_.Write({encoded, encoder_->Encode(bytes.substr(at, kPiece), encoded)});
+  }
+}
+
 void DueReportWriter::WriteLine(std::string_view line) {
-  out_.Write(line);
+  WriteEncoded(line);
   out_.Put('\n');
 }
 

@@ -1,11 +1,12 @@
 // bellnotes-due: the reminders that fall due on each day of a period, as the
 // printed report lists them, for a login script or a cron job.
 //
-//   bellnotes-due [--file PATH] [START [DAYS]]
+//   bellnotes-due [--raw] [--file PATH] [START [DAYS]]
 
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "platform/date/DateServices.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Fatal.h"
+#include "platform/screen/Cp437Encoder.h"
 #include "report/BufferedWriter.h"
 #include "report/DuePeriodScan.h"
 #include "report/DueReportWriter.h"
@@ -32,16 +34,18 @@ constexpr std::size_t kDateTextWidth = 10;
 // eight characters, so no report day could match as it should.
 constexpr int kLastYear = 9999;
 
-constexpr std::string_view kUsage = "Usage: bellnotes-due [--file PATH] [START [DAYS]]\n";
+constexpr std::string_view kUsage = "Usage: bellnotes-due [--raw] [--file PATH] [START [DAYS]]\n";
 constexpr std::string_view kVersion = "bellnotes-due (BELLNOTES) 3.0\n";
 constexpr std::string_view kHelp =
-    "Usage: bellnotes-due [--file PATH] [START [DAYS]]\n"
+    "Usage: bellnotes-due [--raw] [--file PATH] [START [DAYS]]\n"
     "Prints the reminders that fall due on each day of a period, as the printed\n"
-    "report of BELLNOTES lists them.\n"
+    "report of BELLNOTES lists them, in the character set of the locale.\n"
     "\n"
     "  START        first day of the period, MM/DD/YYYY (default: today)\n"
     "  DAYS         number of days, 1 to 100000 (default: 1)\n"
     "  --file PATH  the reminder file (default: OUTFILE in the current directory)\n"
+    "  --raw        write the stored bytes unchanged (code page 437, control bytes\n"
+    "               included), for a printer or a program that wants them\n"
     "  --help       show this help and exit\n"
     "  --version    show the version and exit\n"
     "\n"
@@ -60,6 +64,7 @@ struct Request {
   std::string file = kReminderFileName;
   std::string start;  // empty: today
   std::int32_t days = 1;
+  bool raw = false;  // the stored bytes, unconverted
 };
 
 void WriteOut(int fd, std::string_view text) {
@@ -123,6 +128,10 @@ Request ParseArguments(int argc, char** argv) {
       request.action = Action::kVersion;
       return request;
     }
+    if (arg == "--raw") {
+      request.raw = true;
+      continue;
+    }
     if (arg == kFileOption) {
       if (i + 1 >= argc) return BadArguments("option --file needs a file name");
       request.file = argv[++i];
@@ -179,8 +188,12 @@ int RunReport(const Request& request) {
   }
   const DuePeriodScan scan(std::move(bytes));
 
+  // Stored text is code page 437 and may hold control bytes put there by
+  // hand: unless asked for the raw bytes, it goes out as the screen shows it.
+  std::setlocale(LC_CTYPE, "");
+  const Cp437Encoder encoder = Cp437Encoder::ForLocale();
   BufferedWriter out(STDOUT_FILENO);
-  DueReportWriter writer(out, scan.SlotCount());
+  DueReportWriter writer(out, scan.SlotCount(), request.raw ? nullptr : &encoder);
   writer.WriteHeader(start, AddDaysToDateText(start, kForm1, request.days - 1));
   scan.Run(start, request.days, writer);
   if (!out.Flush()) {

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/date/DateServices.h"
@@ -25,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kBinary = BELLNOTES_BINARY_DIR "/report/bellnotes-due";
-constexpr const char* kUsage = "Usage: bellnotes-due [--file PATH] [START [DAYS]]\n";
+constexpr const char* kUsage = "Usage: bellnotes-due [--raw] [--file PATH] [START [DAYS]]\n";
 
 std::string ReadBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -44,6 +45,7 @@ struct Outcome {
 struct RunOptions {
   std::string stdoutPath;          // empty: captured
   bool withoutFileRights = false;  // root loses its right to read any file
+  std::string locale;              // LC_ALL for the run; empty: as inherited
 };
 
 class DueCommandTest : public ::testing::Test {
@@ -76,6 +78,7 @@ class DueCommandTest : public ::testing::Test {
           if (prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) != 0) _exit(126);
         }
       }
+      if (!options.locale.empty() && setenv("LC_ALL", options.locale.c_str(), 1) != 0) _exit(126);
       std::vector<char*> argv{const_cast<char*>(kBinary)};
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
@@ -93,6 +96,12 @@ class DueCommandTest : public ::testing::Test {
 
   fs::path dir_;
 };
+
+RunOptions InLocale(std::string locale) {
+  RunOptions options;
+  options.locale = std::move(locale);
+  return options;
+}
 
 const std::string kFixture =
     " P0101                   New Year's Day\r\n"
@@ -148,6 +157,48 @@ TEST_F(DueCommandTest, PrintsTheReportOfThePeriodFromOutfileOrTheNamedFile) {
     EXPECT_EQ(o.out, kHeader0101to0103 + kDays0101to0103) << args[0];
     EXPECT_EQ(o.err, "") << args[0];
   }
+}
+
+TEST_F(DueCommandTest, StoredTextComesOutInTheLocalesCharacterSetWithControlBytesAsPictures) {
+  // Typed "café" is stored as code page 437; the rest was put there by hand:
+  // a screen clear, a window title ended by BEL, a bare CR, DEL, and an escape
+  // in the time columns. The daily line's text is long enough in UTF-8 to go
+  // out by the longer path; two days show a line formatted afresh and kept.
+  WriteBytes(dir_ / "OUTFILE",
+             "TO01021993           0905caf\x82 \x1b[2J \x1b]0;title\x07 \r\x7f\r\n"
+             "TO01021993           12\x1b[minutes\r\n"
+             "TD                   0000\xc9\xcd\xcd\xbb \xb0\xb1\xb2 \xe1\xe9\xfd \x9b" "2J "
+             "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0b\x0c\x0e\x0f\x10 \xff\r\n");
+  const std::string header = "\n               BELLNOTES 3.0\n";
+  const std::string utf8Day =
+      "AT: 9:05 A.M. > café ←[2J ←]0;title• ♪⌂\n"
+      "AT: 12:←[ P.M. > minutes\n"
+      "AT: 12:00 A.M. > ╔══╗ ░▒▓ ßΘ² ¢2J ☺☻♥♦♣♠•◘○♂♀♫☼► \u00a0\n";
+  const Outcome utf8 = Run({"01/02/1993", "2"}, InLocale("C.UTF-8"));
+  EXPECT_EQ(utf8.status, 0);
+  EXPECT_EQ(utf8.out.rfind(header, 0), 0u) << utf8.out;
+  EXPECT_NE(utf8.out.find("-\n" + utf8Day + "\n"), std::string::npos) << utf8.out;
+  EXPECT_NE(utf8.out.find("AT: 12:00 A.M. > ╔══╗ ░▒▓ ßΘ² ¢2J ☺☻♥♦♣♠•◘○♂♀♫☼► \u00a0\n",
+                          utf8.out.find("Sunday January 3")),
+            std::string::npos)
+      << utf8.out;
+
+  // Where the locale's set is plain ASCII, nothing outside it goes out.
+  const Outcome ascii = Run({"01/02/1993", "2"}, InLocale("C"));
+  EXPECT_EQ(ascii.status, 0);
+  EXPECT_EQ(ascii.out.rfind(header, 0), 0u) << ascii.out;
+  EXPECT_NE(ascii.out.find("AT: 9:05 A.M. > caf"), std::string::npos) << ascii.out;
+  for (const char c : ascii.out) {
+    EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << static_cast<int>(c);
+  }
+
+  // --raw: the stored bytes, as a printer wants them.
+  const Outcome raw = Run({"--raw", "01/02/1993"}, InLocale("C.UTF-8"));
+  EXPECT_EQ(raw.status, 0);
+  EXPECT_NE(raw.out.find("AT: 9:05 A.M. > caf\x82 \x1b[2J \x1b]0;title\x07 \r\x7f\n"
+                         "AT: 12:\x1b[ P.M. > minutes\n"),
+            std::string::npos)
+      << raw.out;
 }
 
 TEST_F(DueCommandTest, DefaultsToOneDayAndTodayAndPrintsOnlyTheHeaderForDaysWithoutEntries) {
