@@ -7,6 +7,7 @@
 #include "listing/DeleteEntries.h"
 #include "listing/ViewEntries.h"
 #include "platform/ui/Context.h"
+#include "report/ReportDialog.h"
 #include "store/EntryScreens.h"
 
 namespace bn {
@@ -25,6 +26,9 @@ void Features(Context& context, char) {
 }
 void Help(Context& context, char) {
   ShowHelpFile(context);
+}
+void Report(Context& context, char) {
+  RunReportDialog(context);
 }
 
 // Ids 0, 10, 18, 26, 40, 50, 65 (cancel and the titles that own drop-downs)
@@ -51,6 +55,7 @@ constexpr Command kCommands[] = {
     {45, ViewEntries, 'K'},
     {46, ViewEntries, 'D'},
     {47, ViewEntries, 'A'},  // all classes
+    {menu_id::kReport, Report, 0},
     {menu_id::kHelp, Help, 0},
 };
 

@@ -1,0 +1,140 @@
+#include "report/ReportDialog.h"
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/os/Clock.h"
+#include "platform/ui/InputForm.h"
+#include "report/ReportPage.h"
+#include "report/ReportRequest.h"
+#include "report/ReportRun.h"
+#include "store/EntryScreens.h"
+
+namespace bn {
+namespace {
+
+constexpr TextAttribute kBorderColour = 0x1F;    // bright white on blue
+constexpr TextAttribute kInsideColour = 0x1E;    // yellow on blue
+constexpr TextAttribute kFieldBoxColour = 0x47;  // light grey on red
+constexpr TextAttribute kOrBoxColour = 0x4F;     // bright white on red
+constexpr const char* kTitle = " REPORT SCREEN ";
+
+constexpr int kScreenAction = 9;
+constexpr int kPrinterAction = 10;
+
+struct FixedText {
+  int x, y;  // y alone for centred texts (x = 0)
+  TextAttribute attribute;
+  const char* text;
+};
+
+const FixedText kTexts[] = {
+    {0, 22, kBorderColour, "MESSAGE BOX"},
+    {50, 16, kInsideColour, "Press <F4> for \"Month Table\""},
+    {10, 12, kFieldBoxColour, "OR"},
+};
+
+const FieldPlace kStartingDate{20, 7, "STARTING DATE",
+                               "Date format must be in MM/DD/YYYY - (Month/Day/Year)"};
+const FieldPlace kNumberOfDays{20, 11, "NUMBER OF DAYS",
+                               "Enter in the number of days, (from starting date) to query."};
+constexpr int kNumberWidth = 3;
+constexpr long kFewestDays = 1, kMostDays = 999;
+// The ending date's hint has always lacked its closing parenthesis.
+const FieldPlace kEndingDate{20, 13, "ENDING DATE",
+                             "Date format must be in MM/DD/YYYY - (Month/Day/Year"};
+
+struct ButtonPlace {
+  int x, y;
+  const char* caption;
+  int action;
+  char altLetter;
+  const char* hint;
+};
+const ButtonPlace kButtons[] = {
+    {7, 18, " ~S~creen ", kScreenAction, 'S', " Get a report onto your screen "},
+    {23, 18, " ~P~rinter ", kPrinterAction, 'P', " Make a printout of the report "},
+    {43, 18, " ~E~xit ", kFormEscape, 'E', " Exit back to the Main Menu "},
+};
+
+const std::vector<std::pair<KeyCode, FormAction>> kFormKeys = {
+    {key::kDown, FormAction::kNextItem},
+    {key::kUp, FormAction::kPreviousItem},
+    {key::kF10, FormAction::kFinish},
+    {key::kEsc, FormAction::kEscape},
+};
+const std::pair<KeyCode, FormAction> kHotKeys[] = {
+    {key::kLeft, FormAction::kPreviousItem},
+    {key::kRight, FormAction::kNextItem},
+};
+
+constexpr const char* kRefused = " ** ERROR **, CHECK ENTRIES";
+constexpr int kRefusedWidth = 27;
+
+struct DialogFields {
+  DateField* start;
+  NumberField* days;
+  DateField* end;
+};
+
+DialogFields BuildForm(InputForm& form) {
+  DialogFields fields{&form.AddDateField(kStartingDate),
+                      &form.AddNumberField(kNumberOfDays, kNumberWidth, kFewestDays, kMostDays),
+                      &form.AddDateField(kEndingDate)};
+  for (const ButtonPlace& b : kButtons) {
+    form.AddButton(b.x, b.y, b.caption, b.action, key::Alt(b.altLetter), b.hint);
+  }
+  form.SetControlKeys(kFormKeys);
+  for (const auto& [code, action] : kHotKeys) form.AddHotKey(code, action);
+  return fields;
+}
+
+void DrawFurniture(Context& context) {
+  Screen& screen = context.console.GetScreen();
+  screen.FillBox(2, 5, 79, 15, kFieldBoxColour, LineStyle::kSingle);
+  screen.HorizLine(2, 79, 23, kBorderColour, LineStyle::kSingle);
+  screen.WriteAt(5, 3, kInsideColour, LongDateText(TodayJulian(context.clock), true, true));
+  screen.WriteAt(65, 3, kInsideColour, CurrentTimeText(context.clock));
+  if (context.globalKeyHook) context.console.SetKeyHook(context.globalKeyHook);
+  // Around the number of days, which may stand in for the ending date.
+  screen.DrawBox(3, 10, 32, 14, kOrBoxColour, LineStyle::kSingle);
+  for (const FixedText& t : kTexts) {
+    if (t.x == 0) {
+      screen.WriteCentred(t.y, t.attribute, t.text);
+    } else {
+      screen.WriteAt(t.x, t.y, t.attribute, t.text);
+    }
+  }
+}
+
+// One dialog on a fresh screen with empty fields: the request to run, or
+// nothing when the user left.
+std::optional<ReportRequest> AskForReport(Context& context) {
+  Screen& screen = context.console.GetScreen();
+  // The frame and its inside cover every cell: this is the clearing too.
+  screen.TitledBox(1, 1, Screen::kWidth, Screen::kHeight, LineStyle::kDouble, kBorderColour,
+                   kInsideColour, kInsideColour, kTitle);
+  InputForm form(context.console);
+  const DialogFields fields = BuildForm(form);
+  DrawFurniture(context);
+  for (;;) {
+    const int action = form.Run();
+    if (action == kFormEscape) return std::nullopt;
+    if (action != kScreenAction && action != kPrinterAction) continue;  // F10 starts nothing
+    const auto request = MakeReportRequest(
+        fields.start->Value(), fields.days->Value(), fields.end->Value(),
+        action == kScreenAction ? ReportDestination::kScreen : ReportDestination::kPrinter);
+    if (request) return request;
+    ReportBeep(context.console);
+    ShowEntryMessage(context.console, kRefused, kRefusedWidth);
+  }
+}
+
+}  // namespace
+
+void RunReportDialog(Context& context) {
+  while (const auto request = AskForReport(context)) RunReport(context, *request);
+}
+
+}  // namespace bn
