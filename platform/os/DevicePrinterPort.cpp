@@ -59,6 +59,10 @@ DevicePrinterPort::DevicePrinterPort(const std::filesystem::path& path, std::str
   if (fd_ < 0) Fail(errno, kOpening, name_);
   const int flags = ::fcntl(fd_, F_GETFL);
   if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) < 0) Fail(errno, kOpening, name_);
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) Fail(errno, kOpening, name_);
+  device_ = S_ISCHR(info.st_mode);
+  usbPrinter_ = device_ && major(info.st_rdev) == kUsbPrinterMajor;
   // Raw mode for a printer on a serial line: no output translation.
   if (::isatty(fd_)) {
     termios mode{};
@@ -78,7 +82,10 @@ DevicePrinterPort DevicePrinterPort::OpenDefault(const std::filesystem::path& di
 }
 
 DevicePrinterPort::DevicePrinterPort(DevicePrinterPort&& other) noexcept
-    : fd_(other.fd_), name_(std::move(other.name_)) {
+    : fd_(other.fd_),
+      name_(std::move(other.name_)),
+      device_(other.device_),
+      usbPrinter_(other.usbPrinter_) {
   other.fd_ = -1;
 }
 
@@ -96,16 +103,14 @@ void DevicePrinterPort::Write(std::string_view bytes) {
 }
 
 PrinterStatusCode DevicePrinterPort::Status() {
-  struct stat info {};
-  if (::fstat(fd_, &info) != 0 || !S_ISCHR(info.st_mode)) return PrinterStatusCode::kReady;
+  if (!device_) return PrinterStatusCode::kReady;
   int status = 0;
   if (::ioctl(fd_, LPGETSTATUS, &status) != 0) {
     // Not a printer driver at all (a terminal, /dev/null): nothing to tell.
     if (errno == ENOTTY || errno == EINVAL) return PrinterStatusCode::kReady;
     return PrinterStatusCode::kIoError;
   }
-  return PrinterStatusFromDriverByte(static_cast<std::uint8_t>(status),
-                                     major(info.st_rdev) == kUsbPrinterMajor);
+  return PrinterStatusFromDriverByte(static_cast<std::uint8_t>(status), usbPrinter_);
 }
 
 }  // namespace bn

@@ -33,12 +33,17 @@ class DevicePrinterPort final : public PrinterPort {
   // From the printer driver's status where the target is a printer device;
   // Ready for a file or a device that cannot tell.
   PrinterStatusCode Status() override;
+  bool AlwaysReady() const override { return !device_; }
 
   const std::string& Name() const { return name_; }
 
  private:
   int fd_ = -1;
   std::string name_;
+  // A character device, which may have a printer driver to ask; anything
+  // else is always ready. Found once at opening, not per status request.
+  bool device_ = false;
+  bool usbPrinter_ = false;
 };
 
 // The status byte a Linux printer driver reports (LPGETSTATUS: the parallel

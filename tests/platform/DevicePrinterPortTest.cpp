@@ -37,8 +37,10 @@ TEST_F(DevicePrinterPortTest, DefaultIsAFileLpt1AppendedToWithBytesUnchanged) {
     EXPECT_EQ(port.Name(), "LPT1");
     port.Write(std::string("\x1b@\x0f\r\n\x89\0end", 9));
     // Unbuffered: the bytes are in the file before the port is closed.
-    EXPECT_EQ(testing::ReadBytes(dir / "LPT1"), std::string("earlier printout\r\n\x1b@\x0f\r\n\x89\0end", 27));
+    EXPECT_EQ(testing::ReadBytes(dir / "LPT1"),
+              std::string("earlier printout\r\n\x1b@\x0f\r\n\x89\0end", 27));
     EXPECT_EQ(port.Status(), PrinterStatusCode::kReady) << "a file is always ready";
+    EXPECT_TRUE(port.AlwaysReady());
   }
 }
 
@@ -55,6 +57,7 @@ TEST_F(DevicePrinterPortTest, EnvironmentVariableNamesTheTarget) {
 TEST_F(DevicePrinterPortTest, DeviceThatIsNoPrinterCountsAsReady) {
   DevicePrinterPort port("/dev/null", "/dev/null");
   port.Write("discarded");
+  EXPECT_FALSE(port.AlwaysReady()) << "a device is asked each time";
   EXPECT_EQ(port.Status(), PrinterStatusCode::kReady);
 }
 
