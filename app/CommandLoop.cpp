@@ -9,6 +9,8 @@
 #include "platform/ui/Context.h"
 #include "report/ReportDialog.h"
 #include "store/EntryScreens.h"
+#include "sysutil/ChangeClock.h"
+#include "sysutil/SystemInformation.h"
 
 namespace bn {
 namespace {
@@ -56,6 +58,9 @@ constexpr Command kCommands[] = {
     {46, ViewEntries, 'D'},
     {47, ViewEntries, 'A'},  // all classes
     {menu_id::kReport, Report, 0},
+    {menu_id::kSystemInfo, [](Context& c, char) { ShowSystemInformation(c); }, 0},
+    {menu_id::kChangeDate, [](Context& c, char) { RunChangeDate(c); }, 0},
+    {menu_id::kChangeTime, [](Context& c, char) { RunChangeTime(c); }, 0},
     {menu_id::kHelp, Help, 0},
 };
 

@@ -11,6 +11,7 @@
 #include "platform/backend/ncurses/NcursesTerminal.h"
 #include "platform/os/Clock.h"
 #include "platform/os/DevicePrinterPort.h"
+#include "platform/os/MachineInfo.h"
 #include "platform/ui/Console.h"
 #include "platform/ui/Context.h"
 
@@ -28,7 +29,9 @@ int main(int argc, char** argv) {
   bn::Console console(*terminal);
   bn::DevicePrinterPort printer = bn::DevicePrinterPort::OpenDefault();
   bn::SystemClock clock;
+  bn::LinuxMachineInfo machineInfo;
   bn::Context context{console, clock, printer};
+  context.machineInfo = &machineInfo;
 
   const int status = bn::RunProgram(context);
   terminal->Restore();

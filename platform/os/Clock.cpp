@@ -77,6 +77,9 @@ bool SystemClock::SetTime(int hour, int minute, int second, int hundredths) {
 
 bool FakeClock::SetDate(int year, int month, int day) {
   ++setDateCalls;
+  asked.year = year;
+  asked.month = month;
+  asked.day = day;
   if (refuse || !IsSettableDate(year, month, day)) return false;
   now_.year = year;
   now_.month = month;
@@ -86,6 +89,10 @@ bool FakeClock::SetDate(int year, int month, int day) {
 
 bool FakeClock::SetTime(int hour, int minute, int second, int hundredths) {
   ++setTimeCalls;
+  asked.hour = hour;
+  asked.minute = minute;
+  asked.second = second;
+  asked.hundredths = hundredths;
   if (refuse || !IsSettableTime(hour, minute, second, hundredths)) return false;
   now_.hour = hour;
   now_.minute = minute;

@@ -40,6 +40,9 @@ class FakeClock final : public Clock {
   void Set(LocalDateTime now) { now_ = now; }
   bool refuse = false;  // when true, SetDate and SetTime fail
   int setDateCalls = 0, setTimeCalls = 0;
+  // What the last calls asked for, accepted or not: SetDate fills the date,
+  // SetTime the time of day.
+  LocalDateTime asked;
 
  private:
   LocalDateTime now_;

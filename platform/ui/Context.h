@@ -11,6 +11,7 @@
 namespace bn {
 
 class Clock;
+class MachineInfo;
 class PrinterPort;
 
 struct Context {
@@ -25,6 +26,9 @@ struct Context {
   // How many help windows stand open one above the other (F1 inside help
   // opens another); further F1 presses are refused beyond a limit.
   int helpNesting = 0;
+  // Where the system information box learns about the machine; while unset
+  // (in tests that never open the box) nothing is known of it.
+  const MachineInfo* machineInfo = nullptr;
 
   std::filesystem::path File(const char* name) const { return directory / name; }
 };
