@@ -20,6 +20,7 @@ constexpr std::string_view kLineEnd = "\r\n";
 // The operations a fatal error names, followed by the file's name.
 constexpr std::string_view kCreating = "creating ";
 constexpr std::string_view kAppending = "appending to ";
+constexpr std::string_view kUndoingAppend = "undoing a short append to ";
 constexpr std::string_view kReading = "reading ";
 constexpr std::string_view kRewriting = "rewriting ";
 
@@ -64,6 +65,14 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     bytes += kLineEnd;
   }
   return bytes;
+}
+
+// What a new line needs before it when the file ends in `last`: a file
+// edited by hand may lack the line end of its last line, or its LF.
+std::string_view LineEndAfter(char last) {
+  if (last == '\n') return {};
+  if (last == '\r') return kLineEnd.substr(1);
+  return kLineEnd;
 }
 
 fs::path DirectoryOf(const fs::path& file) {
@@ -266,14 +275,24 @@ void EnsureReminderFile(const fs::path& file, FileOps& ops) {
 }
 
 void AppendReminderEntry(const fs::path& file, const ReminderEntry& entry, FileOps& ops) {
-  const int fd = OpenLocked(ops, file, O_WRONLY | O_APPEND | O_CLOEXEC, true, kAppending, file);
-  struct stat before;
-  if (ops.Fstat(fd, &before) != 0) {
-    const int err = errno;
+  // Read access too: the last byte tells whether the file ends in a line end.
+  const int fd = OpenLocked(ops, file, O_RDWR | O_APPEND | O_CLOEXEC, true, kAppending, file);
+  const auto fail = [&](int err, std::string_view operation) {
     ops.Close(fd);
-    Fail(err, true, kAppending, file);
+    Fail(err, true, operation, file);
+  };
+  struct stat before;
+  if (ops.Fstat(fd, &before) != 0) fail(errno, kAppending);
+  std::string line;
+  if (before.st_size > 0) {
+    char last;
+    ssize_t got;
+    do got = ops.Pread(fd, &last, 1, before.st_size - 1);
+    while (got < 0 && errno == EINTR);
+    if (got != 1) fail(got < 0 ? errno : EIO, kAppending);
+    line = LineEndAfter(last);
   }
-  std::string line = JoinReminderEntry(entry);
+  line += JoinReminderEntry(entry);
   line += kLineEnd;
   ssize_t written;
   do written = ops.Write(fd, line.data(), line.size());
@@ -282,9 +301,14 @@ void AppendReminderEntry(const fs::path& file, const ReminderEntry& entry, FileO
     const int err = written < 0 ? errno : ENOSPC;
     // Part of a line would join the next one appended; take it back. The
     // lock keeps other copies from having appended after it.
-    if (written > 0) ops.Ftruncate(fd, before.st_size);
-    ops.Close(fd);
-    Fail(err, true, kAppending, file);
+    if (written > 0) {
+      int rc;
+      do rc = ops.Ftruncate(fd, before.st_size);
+      while (rc != 0 && errno == EINTR);
+      // The part stays; the next append starts a line of its own after it.
+      if (rc != 0) fail(errno, kUndoingAppend);
+    }
+    fail(err, kAppending);
   }
   if (ops.Close(fd) != 0) Fail(errno, true, kAppending, file);
 }

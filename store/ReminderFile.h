@@ -39,8 +39,9 @@ const std::vector<std::string>& DefaultHolidayLines();
 // A symbolic link, even a dangling one, counts as an entry.
 void EnsureReminderFile(const std::filesystem::path& file, FileOps& ops = SystemFileOps());
 
-// Appends one line (CR LF ended) in a single write under an advisory lock.
-// The file must exist (it is not created here).
+// Appends one line (CR LF ended) in a single write under an advisory lock,
+// preceded by the line end that a last line edited by hand may lack. A write
+// that falls short is undone. The file must exist (it is not created here).
 void AppendReminderEntry(const std::filesystem::path& file, const ReminderEntry& entry,
                          FileOps& ops = SystemFileOps());
 

@@ -14,6 +14,9 @@ int FileOps::Open(const char* path, int flags, mode_t mode) {
 ssize_t FileOps::Read(int fd, void* buffer, std::size_t size) {
   return ::read(fd, buffer, size);
 }
+ssize_t FileOps::Pread(int fd, void* buffer, std::size_t size, off_t offset) {
+  return ::pread(fd, buffer, size, offset);
+}
 ssize_t FileOps::Write(int fd, const void* data, std::size_t size) {
   return ::write(fd, data, size);
 }

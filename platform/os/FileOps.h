@@ -17,6 +17,7 @@ class FileOps {
   // Each returns what the system call returns and leaves errno set on failure.
   virtual int Open(const char* path, int flags, mode_t mode);
   virtual ssize_t Read(int fd, void* buffer, std::size_t size);
+  virtual ssize_t Pread(int fd, void* buffer, std::size_t size, off_t offset);
   virtual ssize_t Write(int fd, const void* data, std::size_t size);
   virtual int Close(int fd);
   virtual int Fsync(int fd);

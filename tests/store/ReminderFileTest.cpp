@@ -232,6 +232,48 @@ TEST_F(AppendReminderEntryTest, AFailedOrShortWriteLeavesNoPartOfTheLine) {
   }
 }
 
+TEST_F(AppendReminderEntryTest, ALastLineWithoutItsLineEndGetsOneBeforeTheNewLine) {
+  const ReminderEntry second{" ", "O", "03081993           ", "    ", "Second"};
+  const std::string secondLine = " O03081993               Second\r\n";
+  struct Case {
+    const char* scenario;
+    std::string before;
+    std::string after;
+  };
+  const std::vector<Case> cases = {
+      {"no line end", " O03071993               NoEnd",
+       " O03071993               NoEnd\r\n" + secondLine},
+      {"CR without its LF", " O03071993               NoEnd\r",
+       " O03071993               NoEnd\r\n" + secondLine},
+      {"LF alone, as a Linux editor ends lines", " O03071993               Unix\n",
+       " O03071993               Unix\n" + secondLine},
+      {"CR LF", " O03071993               Dos\r\n",
+       " O03071993               Dos\r\n" + secondLine},
+      {"empty file", "", secondLine},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    WriteBytes(outfile, c.before);
+    AppendReminderEntry(outfile, second);
+    EXPECT_EQ(ReadBytes(outfile), c.after);
+  }
+}
+
+TEST_F(AppendReminderEntryTest, AFailedUndoOfAShortWriteIsReportedAndTheNextLineStandsAlone) {
+  WriteBytes(outfile, kHolidayFile);
+  FailingFileOps ops(Op::kWrite, 1, ENOSPC);
+  ops.partialWrite = 16;
+  ops.AlsoFail(Op::kFtruncate, 1, EIO);
+  EXPECT_EXIT(AppendReminderEntry(outfile, kDentist, ops), ::testing::ExitedWithCode(101),
+              "^Runtime error 101 at undoing a short append to OUTFILE\\.\n$");
+  const std::string partial = "TO03071993      ";
+  EXPECT_EQ(ReadBytes(outfile), kHolidayFile + partial);
+
+  AppendReminderEntry(outfile, kDentist);
+  EXPECT_EQ(ReadBytes(outfile),
+            kHolidayFile + partial + "\r\nTO03071993           1405Dentist\r\n");
+}
+
 using ReadReminderLinesTest = testing::TempDirTest;
 
 TEST_F(ReadReminderLinesTest, GivesWholeLinesAndFailsOnAMissingFileOrADirectory) {

@@ -17,9 +17,9 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "common/TestFiles.h"
-
 #include "platform/os/FileOps.h"
 
 namespace bn::testing {
@@ -71,9 +71,22 @@ class TempDirTest : public ::testing::Test {
 // with `err`; a failing Write may first write part of its bytes.
 class FailingFileOps : public FileOps {
  public:
-  enum class Op { kOpen, kWrite, kClose, kFsync, kFchmod, kRename, kRenameNoReplace, kLink };
+  enum class Op {
+    kOpen,
+    kPread,
+    kWrite,
+    kClose,
+    kFsync,
+    kFtruncate,
+    kFchmod,
+    kRename,
+    kRenameNoReplace,
+    kLink
+  };
 
-  FailingFileOps(Op op, int nth, int err) : op_(op), nth_(nth), err_(err) {}
+  FailingFileOps(Op op, int nth, int err) { AlsoFail(op, nth, err); }
+  // A second fault, as when the undo of a failed step fails too.
+  void AlsoFail(Op op, int nth, int err) { failures_.push_back({op, nth, err}); }
   std::size_t partialWrite = 0;  // bytes a failing Write writes before it fails
   // As on a file system or kernel without RENAME_NOREPLACE.
   bool renameNoReplaceUnsupported = false;
@@ -88,11 +101,18 @@ class FailingFileOps : public FileOps {
   }
   int Close(int fd) override {
     if (!Fails(Op::kClose)) return FileOps::Close(fd);
+    const int err = errno;
     FileOps::Close(fd);  // a failed close still releases the descriptor
-    errno = err_;
+    errno = err;
     return -1;
   }
+  ssize_t Pread(int fd, void* buffer, std::size_t size, off_t offset) override {
+    return Fails(Op::kPread) ? -1 : FileOps::Pread(fd, buffer, size, offset);
+  }
   int Fsync(int fd) override { return Fails(Op::kFsync) ? -1 : FileOps::Fsync(fd); }
+  int Ftruncate(int fd, off_t size) override {
+    return Fails(Op::kFtruncate) ? -1 : FileOps::Ftruncate(fd, size);
+  }
   int Fchmod(int fd, mode_t mode) override {
     return Fails(Op::kFchmod) ? -1 : FileOps::Fchmod(fd, mode);
   }
@@ -111,14 +131,22 @@ class FailingFileOps : public FileOps {
   }
 
  private:
+  struct Failure {
+    Op op;
+    int nth;
+    int err;
+  };
   bool Fails(Op op) {
-    if (op != op_ || ++calls_[op] != nth_) return false;
-    errno = err_;
-    return true;
+    const int call = ++calls_[op];
+    for (const Failure& f : failures_) {
+      if (f.op == op && f.nth == call) {
+        errno = f.err;
+        return true;
+      }
+    }
+    return false;
   }
-  Op op_;
-  int nth_;
-  int err_;
+  std::vector<Failure> failures_;
   std::map<Op, int> calls_;
 };
 
