@@ -9,10 +9,13 @@
 //   PerDayScanInMemory  the same with the file read and split only once
 //   PlainWrite        nothing but writing the report's bytes to a file, in the
 //                     same chunk size as the engine's writer
+//   PrinterRun        the program's report run to the printer, a file, with
+//                     its screen, beeps (silenced) and readiness checks
 // A summary at the end sets them side by side with the peak heap use of the
 // engine against the file's size. Goals at 100,000 reminders: 20 times faster
 // than the per-day scan, within twice the plain write, peak memory within
-// three times the file.
+// three times the file; the printer run within 1.5 times Engine/File, which
+// is what bellnotes-due does.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -33,11 +36,17 @@
 #include <vector>
 
 #include "bench/HeapCounter.h"
+#include "platform/backend/Terminal.h"
 #include "platform/date/DateServices.h"
+#include "platform/os/Clock.h"
+#include "platform/os/DevicePrinterPort.h"
+#include "platform/ui/Console.h"
+#include "platform/ui/Context.h"
 #include "report/BufferedWriter.h"
 #include "report/DueMatching.h"
 #include "report/DuePeriodScan.h"
 #include "report/DueReportWriter.h"
+#include "report/ReportRun.h"
 #include "store/ReminderEntry.h"
 #include "store/ReminderFile.h"
 
@@ -265,8 +274,40 @@ void BM_PlainWrite(benchmark::State& state) {
   SetCounters(state, bytes.size());
 }
 
+// A terminal that shows nothing and sounds nothing: a beep costs its call,
+// not its 50 ms. The printer run never waits for a key.
+class SilentTerminal final : public Terminal {
+ public:
+  void Show(const Screen&) override {}
+  InputEvent WaitEvent() override { std::abort(); }
+  bool EventWaiting() override { return false; }
+  void Tone(int, int) override {}
+  void Pause(int) override {}
+  bool IsColourDisplay() const override { return true; }
+};
+
+void BM_PrinterRun(benchmark::State& state) {
+  const fs::path outfile = OutfileOf(static_cast<std::size_t>(state.range(0)));
+  const fs::path dir = WorkDirectory() / "printer-run";
+  fs::create_directories(dir);
+  fs::remove(dir / kReminderFileName);
+  fs::create_symlink(outfile, dir / kReminderFileName);
+  const fs::path printed = dir / "LPT1";
+  SilentTerminal terminal;
+  Console console(terminal);
+  FakeClock clock;
+  for (auto _ : state) {
+    fs::remove(printed);
+    DevicePrinterPort printer(printed, "LPT1");
+    Context context{console, clock, printer, dir};
+    RunReport(context, {kStart, kDays, ReportDestination::kPrinter});
+  }
+  SetCounters(state, fs::file_size(printed));
+}
+
 BENCHMARK(BM_EngineNullSink)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrinterRun)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWrite)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PerDayScanInMemory)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PerDayScan)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -289,7 +330,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   void Summarise() const {
     std::printf(
         "\nreminders  file_MB  output_MB  engine_ms  file_ms  plain_ms  perday_ms  "
-        "perday_mem_ms  x_perday  x_perday_mem  file/plain  peak_MB  peak/file\n");
+        "perday_mem_ms  x_perday  x_perday_mem  file/plain  printer_ms  printer/file  peak_MB  "
+        "peak/file\n");
     for (const auto& [count, row] : rows_) {
       auto ms = [&](const char* key) {
         auto it = row.ms.find(key);
@@ -300,13 +342,14 @@ class SummaryReporter : public benchmark::ConsoleReporter {
         return it == row.counters.end() ? 0.0 : it->second;
       };
       const double engine = ms("EngineNullSink"), file = ms("EngineFile"), plain = ms("PlainWrite"),
-                   perDay = ms("PerDayScan"), perDayMem = ms("PerDayScanInMemory");
+                   perDay = ms("PerDayScan"), perDayMem = ms("PerDayScanInMemory"),
+                   printer = ms("PrinterRun");
       std::printf(
           "%9ld  %7.2f  %9.1f  %9.1f  %7.1f  %8.1f  %9.0f  %13.0f  %8.0f  %12.0f  %10.2f  "
-          "%7.2f  %9.2f\n",
+          "%10.1f  %12.2f  %7.2f  %9.2f\n",
           count, counter("file_bytes") / 1e6, counter("output_bytes") / 1e6, engine, file, plain,
-          perDay, perDayMem, perDay / engine, perDayMem / engine, file / plain,
-          counter("peak_heap_bytes") / 1e6, counter("peak_heap_per_file_byte"));
+          perDay, perDayMem, perDay / engine, perDayMem / engine, file / plain, printer,
+          printer / file, counter("peak_heap_bytes") / 1e6, counter("peak_heap_per_file_byte"));
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

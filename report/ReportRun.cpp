@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "platform/os/Fatal.h"
+#include "platform/os/PrinterPort.h"
 #include "report/DuePeriodScan.h"
+#include "report/PrinterReport.h"
 #include "report/ReportPage.h"
 #include "report/ScreenReport.h"
 #include "store/ReminderFile.h"
@@ -33,6 +35,12 @@ void RunReport(Context& context, const ReportRequest& request) {
   if (request.destination == ReportDestination::kScreen) {
     ScreenReport output(context.console);
     scan.Run(request.startDateText, request.dayCount, output);
+  } else {
+    const PrinterJob job(context.printer);
+    PrinterReport output(context.console, context.printer, scan.SlotCount());
+    output.WriteHeader(request.startDateText, endDateText);
+    scan.Run(request.startDateText, request.dayCount, output);
+    output.Finish();
   }
   context.console.GetScreen().CursorOn();
 }
