@@ -1,14 +1,12 @@
 #include "report/ReportDialog.h"
 
 #include <optional>
-#include <utility>
-#include <vector>
 
-#include "platform/os/Clock.h"
 #include "platform/ui/InputForm.h"
 #include "report/ReportPage.h"
 #include "report/ReportRequest.h"
 #include "report/ReportRun.h"
+#include "store/EntryFields.h"
 #include "store/EntryScreens.h"
 
 namespace bn {
@@ -24,13 +22,12 @@ constexpr int kScreenAction = 9;
 constexpr int kPrinterAction = 10;
 
 struct FixedText {
-  int x, y;  // y alone for centred texts (x = 0)
+  int x, y;
   TextAttribute attribute;
   const char* text;
 };
 
 const FixedText kTexts[] = {
-    {0, 22, kBorderColour, "MESSAGE BOX"},
     {50, 16, kInsideColour, "Press <F4> for \"Month Table\""},
     {10, 12, kFieldBoxColour, "OR"},
 };
@@ -58,17 +55,6 @@ const ButtonPlace kButtons[] = {
     {43, 18, " ~E~xit ", kFormEscape, 'E', " Exit back to the Main Menu "},
 };
 
-const std::vector<std::pair<KeyCode, FormAction>> kFormKeys = {
-    {key::kDown, FormAction::kNextItem},
-    {key::kUp, FormAction::kPreviousItem},
-    {key::kF10, FormAction::kFinish},
-    {key::kEsc, FormAction::kEscape},
-};
-const std::pair<KeyCode, FormAction> kHotKeys[] = {
-    {key::kLeft, FormAction::kPreviousItem},
-    {key::kRight, FormAction::kNextItem},
-};
-
 constexpr const char* kRefused = " ** ERROR **, CHECK ENTRIES";
 constexpr int kRefusedWidth = 27;
 
@@ -85,27 +71,17 @@ DialogFields BuildForm(InputForm& form) {
   for (const ButtonPlace& b : kButtons) {
     form.AddButton(b.x, b.y, b.caption, b.action, key::Alt(b.altLetter), b.hint);
   }
-  form.SetControlKeys(kFormKeys);
-  for (const auto& [code, action] : kHotKeys) form.AddHotKey(code, action);
+  SetFormScreenKeys(form);
   return fields;
 }
 
 void DrawFurniture(Context& context) {
   Screen& screen = context.console.GetScreen();
-  screen.FillBox(2, 5, 79, 15, kFieldBoxColour, LineStyle::kSingle);
-  screen.HorizLine(2, 79, 23, kBorderColour, LineStyle::kSingle);
-  screen.WriteAt(5, 3, kInsideColour, LongDateText(TodayJulian(context.clock), true, true));
-  screen.WriteAt(65, 3, kInsideColour, CurrentTimeText(context.clock));
+  DrawFormScreenParts(context);
   if (context.globalKeyHook) context.console.SetKeyHook(context.globalKeyHook);
   // Around the number of days, which may stand in for the ending date.
   screen.DrawBox(3, 10, 32, 14, kOrBoxColour, LineStyle::kSingle);
-  for (const FixedText& t : kTexts) {
-    if (t.x == 0) {
-      screen.WriteCentred(t.y, t.attribute, t.text);
-    } else {
-      screen.WriteAt(t.x, t.y, t.attribute, t.text);
-    }
-  }
+  for (const FixedText& t : kTexts) screen.WriteAt(t.x, t.y, t.attribute, t.text);
 }
 
 // One dialog on a fresh screen with empty fields: the request to run, or

@@ -72,16 +72,6 @@ const PoolEntry& PoolEntryFor(EntryItem item) {
   return kPool[0];  // every item is in the pool
 }
 
-void DrawCommonParts(Context& context) {
-  Screen& screen = context.console.GetScreen();
-  screen.FillBox(kFieldBox.x1, kFieldBox.y1, kFieldBox.x2, kFieldBox.y2, kFieldBoxColour,
-                 LineStyle::kSingle);
-  screen.HorizLine(2, 79, kMessageLineRow, kLineColour, LineStyle::kSingle);
-  screen.WriteCentred(kMessageHeadingRow, kLineColour, kMessageHeading);
-  screen.WriteAt(kDateX, kHeaderRow, kHeaderColour, LongDateText(TodayJulian(context.clock)));
-  screen.WriteAt(kTimeX, kHeaderRow, kHeaderColour, CurrentTimeText(context.clock));
-}
-
 void SetSlot(EntryFields& fields, EntryItem item, DateField& field) {
   (item == EntryItem::kDate ? fields.date : fields.endingDate) = &field;
 }
@@ -120,6 +110,21 @@ std::string TextOf(const Field* field) {
 
 }  // namespace
 
+void DrawFormScreenParts(Context& context) {
+  Screen& screen = context.console.GetScreen();
+  screen.FillBox(kFieldBox.x1, kFieldBox.y1, kFieldBox.x2, kFieldBox.y2, kFieldBoxColour,
+                 LineStyle::kSingle);
+  screen.HorizLine(2, 79, kMessageLineRow, kLineColour, LineStyle::kSingle);
+  screen.WriteCentred(kMessageHeadingRow, kLineColour, kMessageHeading);
+  screen.WriteAt(kDateX, kHeaderRow, kHeaderColour, LongDateText(TodayJulian(context.clock)));
+  screen.WriteAt(kTimeX, kHeaderRow, kHeaderColour, CurrentTimeText(context.clock));
+}
+
+void SetFormScreenKeys(InputForm& form) {
+  form.SetControlKeys(kFormKeys);
+  for (const auto& [code, action] : kHotKeys) form.AddHotKey(code, action);
+}
+
 EntryInput EntryFields::Read() const {
   EntryInput input;
   if (date) input.date = date->Value();
@@ -137,7 +142,7 @@ EntryInput EntryFields::Read() const {
 
 EntryFields BuildEntryFields(Context& context, InputForm& form,
                              const std::vector<EntryItem>& items) {
-  DrawCommonParts(context);
+  DrawFormScreenParts(context);
   EntryFields fields;
   for (const EntryItem item : items) {
     const PoolEntry& e = PoolEntryFor(item);
@@ -157,8 +162,7 @@ EntryFields BuildEntryFields(Context& context, InputForm& form,
         break;
     }
   }
-  form.SetControlKeys(kFormKeys);
-  for (const auto& [code, action] : kHotKeys) form.AddHotKey(code, action);
+  SetFormScreenKeys(form);
   if (context.globalKeyHook) context.console.SetKeyHook(context.globalKeyHook);
   return fields;
 }

@@ -45,13 +45,15 @@ class ScreenReportTest : public reporttest::ReportTest {
     }
     return lines;
   }
-  // The entry texts on rows 10 and down, from "entry `first`".
-  static std::vector<Text> EntryRows(int first, int count) {
-    std::vector<Text> rows;
+  // A page of the single day 01/05/1992: its heading, `count` entry texts on
+  // rows 10 and down from "entry `first`", and `prompts`.
+  static CellGrid SundayPage(int first, int count, const std::vector<Text>& prompts) {
+    std::vector<Text> texts = Heading(kSunday);
     for (int i = 0; i < count; ++i) {
-      rows.push_back({17, 10 + i, 0x0F, "entry " + std::to_string(first + i)});
+      texts.push_back({17, 10 + i, 0x0F, "entry " + std::to_string(first + i)});
     }
-    return rows;
+    Append(texts, prompts);
+    return RunScreen("01/05/1992 - 01/05/1992", texts);
   }
 };
 
@@ -99,14 +101,8 @@ TEST_F(ScreenReportTest, DayWithEntriesThenAnEmptyDay) {
 TEST_F(ScreenReportTest, ThirteenEntriesPageOnceUnderTheSameHeading) {
   WriteOutfile(Entries(13));
   Run("01/05/1992", 1, 2);
-  std::vector<Text> full = Heading(kSunday);
-  Append(full, EntryRows(1, 12));
-  Append(full, kPageFull);
-  EXPECT_TRUE(SameCells(RunScreen("01/05/1992 - 01/05/1992", full), AtWait(0)));
-  std::vector<Text> rest = Heading(kSunday);
-  Append(rest, EntryRows(13, 1));
-  rest.push_back(kEndOfDay);
-  EXPECT_TRUE(SameCells(RunScreen("01/05/1992 - 01/05/1992", rest), AtWait(1)));
+  EXPECT_TRUE(SameCells(SundayPage(1, 12, kPageFull), AtWait(0)));
+  EXPECT_TRUE(SameCells(SundayPage(13, 1, {kEndOfDay}), AtWait(1)));
 }
 
 TEST_F(ScreenReportTest, TwelveEntriesThenLinesNotDueShowAnEmptyPage) {
@@ -115,22 +111,14 @@ TEST_F(ScreenReportTest, TwelveEntriesThenLinesNotDueShowAnEmptyPage) {
   lines.push_back("");
   WriteOutfile(lines);
   Run("01/05/1992", 1, 2);
-  std::vector<Text> full = Heading(kSunday);
-  Append(full, EntryRows(1, 12));
-  Append(full, kPageFull);
-  EXPECT_TRUE(SameCells(RunScreen("01/05/1992 - 01/05/1992", full), AtWait(0)));
-  std::vector<Text> empty = Heading(kSunday);
-  empty.push_back(kEndOfDay);
-  EXPECT_TRUE(SameCells(RunScreen("01/05/1992 - 01/05/1992", empty), AtWait(1)));
+  EXPECT_TRUE(SameCells(SundayPage(1, 12, kPageFull), AtWait(0)));
+  EXPECT_TRUE(SameCells(SundayPage(0, 0, {kEndOfDay}), AtWait(1)));
 }
 
 TEST_F(ScreenReportTest, TwelveEntriesEndingTheFileDoNotPage) {
   WriteOutfile(Entries(12));
   Run("01/05/1992", 1, 1);
-  std::vector<Text> full = Heading(kSunday);
-  Append(full, EntryRows(1, 12));
-  full.push_back(kEndOfDay);
-  EXPECT_TRUE(SameCells(RunScreen("01/05/1992 - 01/05/1992", full), AtWait(0)));
+  EXPECT_TRUE(SameCells(SundayPage(1, 12, {kEndOfDay}), AtWait(0)));
 }
 
 TEST_F(ScreenReportTest, NoDayWaitsForNothing) {
