@@ -5,6 +5,8 @@
 #include "app/MainMenu.h"
 #include "app/MainScreen.h"
 #include "listing/DeleteEntries.h"
+#include "listing/PrintListing.h"
+#include "listing/PrinterOptionsScreen.h"
 #include "listing/ViewEntries.h"
 #include "platform/ui/Context.h"
 #include "report/ReportDialog.h"
@@ -56,8 +58,16 @@ constexpr Command kCommands[] = {
     {44, ViewEntries, 'M'},
     {45, ViewEntries, 'K'},
     {46, ViewEntries, 'D'},
-    {47, ViewEntries, 'A'},  // all classes
+    {47, ViewEntries, 'A'},   // all classes
+    {51, PrintListing, 'X'},  // Print: X-days
+    {52, PrintListing, 'O'},
+    {53, PrintListing, 'Y'},
+    {54, PrintListing, 'M'},
+    {55, PrintListing, 'K'},
+    {56, PrintListing, 'D'},
+    {57, PrintListing, 'A'},  // all classes
     {menu_id::kReport, Report, 0},
+    {menu_id::kPrinterOptions, [](Context& c, char) { PrinterOptionsScreen(c); }, 0},
     {menu_id::kSystemInfo, [](Context& c, char) { ShowSystemInformation(c); }, 0},
     {menu_id::kChangeDate, [](Context& c, char) { RunChangeDate(c); }, 0},
     {menu_id::kChangeTime, [](Context& c, char) { RunChangeTime(c); }, 0},

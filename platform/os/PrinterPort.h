@@ -50,6 +50,7 @@ class FakePrinterPort final : public PrinterPort {
   }
   PrinterStatusCode Status() override {
     ++statusReads;
+    writtenAtStatus.push_back(written.size());
     if (upcoming.empty()) return status;
     const PrinterStatusCode next = upcoming.front();
     upcoming.pop_front();
@@ -68,6 +69,8 @@ class FakePrinterPort final : public PrinterPort {
   std::deque<PrinterStatusCode> upcoming;
   bool alwaysReady = false;
   int statusReads = 0;
+  // How many bytes had been written at each Status() call.
+  std::vector<std::size_t> writtenAtStatus;
   std::vector<std::string> printouts;
   bool inPrintout = false;
 };
