@@ -10,8 +10,8 @@
 #include "app/Program.h"
 #include "platform/backend/ncurses/NcursesTerminal.h"
 #include "platform/os/Clock.h"
-#include "platform/os/DevicePrinterPort.h"
 #include "platform/os/MachineInfo.h"
+#include "platform/os/PrinterTarget.h"
 #include "platform/ui/Console.h"
 #include "platform/ui/Context.h"
 
@@ -27,10 +27,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   bn::Console console(*terminal);
-  bn::DevicePrinterPort printer = bn::DevicePrinterPort::OpenDefault();
+  const std::unique_ptr<bn::PrinterPort> printer = bn::OpenPrinterTarget();
   bn::SystemClock clock;
   bn::LinuxMachineInfo machineInfo;
-  bn::Context context{console, clock, printer};
+  bn::Context context{console, clock, *printer};
   context.machineInfo = &machineInfo;
 
   const int status = bn::RunProgram(context);

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <utility>
 
 #include "platform/os/Fatal.h"
 
@@ -51,12 +51,28 @@ PrinterStatusCode PrinterStatusFromDriverByte(std::uint8_t driverStatus, bool us
 }
 
 DevicePrinterPort::DevicePrinterPort(const std::filesystem::path& path, std::string name)
-    : name_(std::move(name)) {
+    : path_(path), name_(std::move(name)) {
+  Open(0);
+  if (fd_ >= 0) return;
+  // Missing: the first byte printed makes it, if its directory can take it;
+  // a directory that cannot is reported now, as a failed open would be.
+  const std::filesystem::path parent = path_.has_parent_path() ? path_.parent_path() : ".";
+  struct stat info {};
+  if (::stat(parent.c_str(), &info) != 0) Fail(errno, kOpening, name_);
+  if (!S_ISDIR(info.st_mode)) Fail(ENOTDIR, kOpening, name_);
+  if (::access(parent.c_str(), W_OK | X_OK) != 0) Fail(errno, kOpening, name_);
+}
+
+void DevicePrinterPort::Open(int createFlag) {
   // Non-blocking only while opening: a parallel-port driver may otherwise
   // refuse or hold the open while the printer is off line, and that is for
   // the readiness check to report, not a reason to stop.
-  fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, kNewFileMode);
-  if (fd_ < 0) Fail(errno, kOpening, name_);
+  fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK | createFlag,
+               kNewFileMode);
+  if (fd_ < 0) {
+    if (errno == ENOENT && createFlag == 0) return;
+    Fail(errno, kOpening, name_);
+  }
   const int flags = ::fcntl(fd_, F_GETFL);
   if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) < 0) Fail(errno, kOpening, name_);
   struct stat info {};
@@ -73,27 +89,13 @@ DevicePrinterPort::DevicePrinterPort(const std::filesystem::path& path, std::str
   }
 }
 
-DevicePrinterPort DevicePrinterPort::OpenDefault(const std::filesystem::path& directory) {
-  const char* configured = std::getenv(kPrinterEnvironmentVariable);
-  if (configured != nullptr && *configured != '\0') {
-    return DevicePrinterPort(configured, configured);
-  }
-  return DevicePrinterPort(directory / kDefaultPrinterName, kDefaultPrinterName);
-}
-
-DevicePrinterPort::DevicePrinterPort(DevicePrinterPort&& other) noexcept
-    : fd_(other.fd_),
-      name_(std::move(other.name_)),
-      device_(other.device_),
-      usbPrinter_(other.usbPrinter_) {
-  other.fd_ = -1;
-}
-
 DevicePrinterPort::~DevicePrinterPort() {
   if (fd_ >= 0) ::close(fd_);
 }
 
 void DevicePrinterPort::Write(std::string_view bytes) {
+  if (bytes.empty()) return;
+  if (fd_ < 0) Open(O_CREAT);
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;

@@ -1,7 +1,9 @@
 #pragma once
 // The real printer stream: a printer device (/dev/usb/lp0, /dev/lp0) or a
 // file, opened once for appending so that no earlier printout is lost. Bytes
-// go out unchanged and unbuffered: each Write is written through at once.
+// go out unchanged and unbuffered: each Write is written through at once. A
+// missing file is made by the first byte printed, not at start, so that a
+// run that prints nothing leaves nothing behind.
 
 #include <cstdint>
 #include <filesystem>
@@ -12,21 +14,15 @@
 
 namespace bn {
 
-// Where printer output goes: the path in BELLNOTES_PRINTER when it is set
-// and not empty, else the file LPT1 in `directory`.
-inline constexpr const char* kPrinterEnvironmentVariable = "BELLNOTES_PRINTER";
-inline constexpr const char* kDefaultPrinterName = "LPT1";
-
 class DevicePrinterPort final : public PrinterPort {
  public:
-  // Opens `path` for writing at its end, creating a missing file. `name` is
-  // what a fatal error names ("opening LPT1"). Any failure ends the program
-  // with its runtime error.
+  // Opens `path` for writing at its end. A missing file is only checked for:
+  // its directory must exist and take a new file. `name` is what a fatal
+  // error names ("opening LPT1"). Any failure ends the program with its
+  // runtime error.
   DevicePrinterPort(const std::filesystem::path& path, std::string name);
-  // The printer of this run: BELLNOTES_PRINTER or `directory`/LPT1.
-  static DevicePrinterPort OpenDefault(const std::filesystem::path& directory = ".");
-  DevicePrinterPort(DevicePrinterPort&& other) noexcept;
-  DevicePrinterPort& operator=(DevicePrinterPort&&) = delete;
+  DevicePrinterPort(const DevicePrinterPort&) = delete;
+  DevicePrinterPort& operator=(const DevicePrinterPort&) = delete;
   ~DevicePrinterPort() override;
 
   void Write(std::string_view bytes) override;
@@ -38,7 +34,10 @@ class DevicePrinterPort final : public PrinterPort {
   const std::string& Name() const { return name_; }
 
  private:
-  int fd_ = -1;
+  void Open(int createFlag);
+
+  std::filesystem::path path_;
+  int fd_ = -1;  // -1 while a missing file waits for its first byte
   std::string name_;
   // A character device, which may have a printer driver to ask; anything
   // else is always ready. Found once at opening, not per status request.

@@ -23,6 +23,7 @@ std::atomic<bool> gEnding{false};
 // the cleanup reports the first one instead of running the cleanup again.
 int gCode = 0;
 std::string_view gPlace;
+std::string_view gOutput;
 
 class MessageBuffer {
  public:
@@ -62,6 +63,11 @@ class MessageBuffer {
 };
 
 [[noreturn]] void ReportAndExit(int code, std::string_view place) {
+  if (!gOutput.empty()) {
+    MessageBuffer output;
+    output.Append(gOutput);
+    output.WriteTo(STDERR_FILENO);
+  }
   MessageBuffer message;
   message.Append(kPrefix);
   message.AppendNumber(code);
@@ -108,6 +114,11 @@ void FatalIoError(int code, std::string_view place) {
   gPlace = place;
   if (FatalCleanup cleanup = gCleanup.exchange(nullptr)) cleanup();
   ReportAndExit(code, place);
+}
+
+void FatalIoErrorWithOutput(int code, std::string_view place, std::string_view output) {
+  if (!gEnding.load()) gOutput = output;
+  FatalIoError(code, place);
 }
 
 void FatalErrno(int errnoValue, bool writing, std::string_view place) {

@@ -26,6 +26,9 @@ using FatalCleanup = void (*)();
 void SetFatalCleanup(FatalCleanup cleanup);
 
 [[noreturn]] void FatalIoError(int code, std::string_view place);
+// The same, with what a failed helper program (a print command) wrote shown
+// on standard error first, once the terminal is restored.
+[[noreturn]] void FatalIoErrorWithOutput(int code, std::string_view place, std::string_view output);
 // Convenience: FatalIoError(DosErrorCode(errnoValue, writing), place).
 [[noreturn]] void FatalErrno(int errnoValue, bool writing, std::string_view place);
 

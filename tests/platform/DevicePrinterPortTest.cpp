@@ -7,6 +7,7 @@
 
 #include "common/TestFiles.h"
 #include "platform/os/DevicePrinterPort.h"
+#include "platform/os/PrinterTarget.h"
 
 namespace bn {
 namespace {
@@ -33,25 +34,54 @@ class DevicePrinterPortTest : public ::testing::Test {
 TEST_F(DevicePrinterPortTest, DefaultIsAFileLpt1AppendedToWithBytesUnchanged) {
   std::ofstream(dir / "LPT1", std::ios::binary) << "earlier printout\r\n";
   {
-    DevicePrinterPort port = DevicePrinterPort::OpenDefault(dir);
-    EXPECT_EQ(port.Name(), "LPT1");
-    port.Write(std::string("\x1b@\x0f\r\n\x89\0end", 9));
+    const auto port = OpenPrinterTarget(dir);
+    port->Write(std::string("\x1b@\x0f\r\n\x89\0end", 9));
     // Unbuffered: the bytes are in the file before the port is closed.
     EXPECT_EQ(testing::ReadBytes(dir / "LPT1"),
               std::string("earlier printout\r\n\x1b@\x0f\r\n\x89\0end", 27));
-    EXPECT_EQ(port.Status(), PrinterStatusCode::kReady) << "a file is always ready";
-    EXPECT_TRUE(port.AlwaysReady());
+    EXPECT_EQ(port->Status(), PrinterStatusCode::kReady) << "a file is always ready";
+    EXPECT_TRUE(port->AlwaysReady());
   }
+}
+
+TEST_F(DevicePrinterPortTest, AMissingFileIsMadeByTheFirstPrintedByteOnly) {
+  {
+    const auto port = OpenPrinterTarget(dir);
+    EXPECT_EQ(port->Status(), PrinterStatusCode::kReady);
+    port->Write("");
+    { PrinterJob job(*port); }
+  }
+  EXPECT_FALSE(fs::exists(dir / "LPT1")) << "nothing printed, nothing left behind";
+  const auto port = OpenPrinterTarget(dir);
+  port->Write("first");
+  port->Write(" second");
+  EXPECT_EQ(testing::ReadBytes(dir / "LPT1"), "first second");
 }
 
 TEST_F(DevicePrinterPortTest, EnvironmentVariableNamesTheTarget) {
   const fs::path target = dir / "printed.prn";
   ::setenv(kPrinterEnvironmentVariable, target.c_str(), 1);
-  DevicePrinterPort port = DevicePrinterPort::OpenDefault(dir);
-  port.Write("x");
+  const auto port = OpenPrinterTarget(dir);
+  port->Write("x");
   EXPECT_EQ(testing::ReadBytes(target), "x");
   EXPECT_FALSE(fs::exists(dir / "LPT1"));
-  EXPECT_EQ(port.Name(), target.string());
+}
+
+TEST_F(DevicePrinterPortTest, ATargetThatCannotBeMadeIsReportedAtStart) {
+  struct Case {
+    fs::path target;
+    const char* message;
+    int code;
+  };
+  std::ofstream(dir / "plain", std::ios::binary) << "";
+  const Case cases[] = {
+      {dir / "no" / "such" / "printer", "^Runtime error 2 at opening .*/no/such/printer\\.\n$", 2},
+      {dir / "plain" / "printer", "^Runtime error 3 at opening .*/plain/printer\\.\n$", 3},
+  };
+  for (const Case& c : cases) {
+    ::setenv(kPrinterEnvironmentVariable, c.target.c_str(), 1);
+    EXPECT_EXIT(OpenPrinterTarget(dir), ::testing::ExitedWithCode(c.code), c.message) << c.target;
+  }
 }
 
 TEST_F(DevicePrinterPortTest, DeviceThatIsNoPrinterCountsAsReady) {

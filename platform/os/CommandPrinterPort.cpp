@@ -1,0 +1,168 @@
+#include "platform/os/CommandPrinterPort.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/os/Fatal.h"
+
+extern char** environ;
+
+namespace bn {
+namespace {
+
+constexpr const char* kShell = "/bin/sh";
+constexpr std::string_view kOpening = "opening ";
+constexpr std::string_view kWriting = "writing to ";
+// The end of what a failed command said: its last words are the ones that
+// tell what went wrong, and the fatal message has little room.
+constexpr std::size_t kOutputShown = 480;
+
+bool IsBlank(std::string_view s) {
+  return s.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// A write into a pipe whose reader is gone must fail with EPIPE, not end the
+// program with SIGPIPE: the signal is held while writing and a pending one
+// taken back.
+class SigpipeHeld {
+ public:
+  SigpipeHeld() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
+  }
+  ~SigpipeHeld() {
+    if (!wasPending_) {
+      const timespec none{};
+      while (sigtimedwait(&pipe_, nullptr, &none) == SIGPIPE) {
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+
+ private:
+  sigset_t pipe_, old_;
+  bool wasPending_ = false;
+};
+
+}  // namespace
+
+CommandPrinterPort::CommandPrinterPort(std::string command, std::string name)
+    : command_(std::move(command)), name_(std::move(name)) {
+  place_ = std::string(kWriting) + name_;
+  std::string opening = std::string(kOpening) + name_;
+  if (IsBlank(command_)) FatalIoError(ioerr::kFileNotFound, opening);
+  if (::access(kShell, X_OK) != 0) FatalErrno(errno, false, opening);
+}
+
+CommandPrinterPort::~CommandPrinterPort() {
+  if (child_ > 0) Finish(false);
+}
+
+void CommandPrinterPort::Write(std::string_view bytes) {
+  if (bytes.empty()) return;
+  if (child_ < 0) Start();
+  {
+    const SigpipeHeld held;
+    while (!bytes.empty() && !inputClosed_) {
+      const ssize_t n = ::write(input_, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EPIPE) {
+        // It ended or closed its input: its exit status tells whether that
+        // was a failure.
+        inputClosed_ = true;
+        break;
+      }
+      if (n <= 0) FatalErrno(n == 0 ? ENOSPC : errno, true, place_);
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+  // A write outside any printout is a printout of its own.
+  if (depth_ == 0) Finish(true);
+}
+
+void CommandPrinterPort::EndPrintout() {
+  if (depth_ > 0) --depth_;
+  if (depth_ == 0 && child_ > 0) Finish(true);
+}
+
+void CommandPrinterPort::Start() {
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) FatalErrno(errno, true, place_);
+  output_ = ::memfd_create("bellnotes-print-command", MFD_CLOEXEC);
+  if (output_ < 0) FatalErrno(errno, true, place_);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[0], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, output_, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, output_, STDERR_FILENO);
+  // Its own process group, so that keys typed at the terminal (Ctrl-C,
+  // Ctrl-Z) do not signal it; every signal as a fresh program has it.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+  char shellName[] = "sh";
+  char option[] = "-c";
+  char* argv[] = {shellName, option, command_.data(), nullptr};
+  pid_t pid = -1;
+  const int error = ::posix_spawn(&pid, kShell, &actions, &attributes, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  ::close(pipeFds[0]);
+  input_ = pipeFds[1];
+  if (error != 0) FatalErrno(error, true, place_);
+  child_ = pid;
+  inputClosed_ = false;
+}
+
+void CommandPrinterPort::Finish(bool check) {
+  ::close(input_);
+  input_ = -1;
+  int status = 0;
+  pid_t waited;
+  do {
+    waited = ::waitpid(child_, &status, 0);
+  } while (waited < 0 && errno == EINTR);
+  child_ = -1;
+  const bool succeeded = waited > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (check && !succeeded) FailWithOutput();
+  ::close(output_);
+  output_ = -1;
+}
+
+void CommandPrinterPort::FailWithOutput() {
+  std::string said;
+  const off_t size = ::lseek(output_, 0, SEEK_END);
+  if (size > 0) {
+    const off_t from = size > static_cast<off_t>(kOutputShown) ? size - kOutputShown : 0;
+    said.resize(static_cast<std::size_t>(size - from));
+    const ssize_t n = ::pread(output_, said.data(), said.size(), from);
+    said.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    if (!said.empty() && said.back() != '\n') said += '\n';
+  }
+  // Kept for the fatal path, which shows it after restoring the terminal.
+  static std::string shown;
+  shown = std::move(said);
+  FatalIoErrorWithOutput(ioerr::kDiskWriteError, place_, shown);
+}
+
+}  // namespace bn
