@@ -36,6 +36,9 @@ void ScreenReport::BeforeLines(std::size_t, std::size_t) {
 }
 
 void ScreenReport::Due(const DueEntry& entry) {
+  // The page fills entry by entry, a beep apart, rather than all at once
+  // when its prompt comes.
+  page_.GetConsole().Refresh();
   ReportBeep(page_.GetConsole());
   // An X-days entry neither redraws the frame nor shows a time.
   if (entry.entryClass != "X") page_.RedrawBox();

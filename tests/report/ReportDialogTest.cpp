@@ -173,9 +173,8 @@ TEST_F(ReportDialogTest, RunsFollowEachOtherWithAFreshDialog) {
   Run({key::kEsc});
 
   std::vector<std::string> runs;
-  for (const CellGrid& frame : terminal.Frames()) {
-    if (IsRun(frame))
-      runs.push_back(frame.RowText(3) + "|" + frame.RowText(6) + "|" + frame.RowText(10));
+  for (const CellGrid* frame : reporttest::PromptFrames(terminal)) {
+    runs.push_back(frame->RowText(3) + "|" + frame->RowText(6) + "|" + frame->RowText(10));
   }
   ASSERT_EQ(runs.size(), 3u);
   EXPECT_NE(runs[0].find("01/05/1992 - 01/06/1992"), std::string::npos) << runs[0];

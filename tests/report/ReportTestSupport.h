@@ -84,6 +84,20 @@ inline ::testing::AssertionResult SameCells(const CellGrid& expected, const Cell
   return ::testing::AssertionFailure() << count << " cells differ:\n" << differences << dump;
 }
 
+// The screens a run showed while it waited for a key: those with one of its
+// prompts on row 24. Between them it shows its pages filling.
+inline std::vector<const CellGrid*> PromptFrames(const ScriptedTerminal& terminal) {
+  std::vector<const CellGrid*> frames;
+  for (const CellGrid& frame : terminal.Frames()) {
+    const std::string row = frame.RowText(24);
+    if (row.find("<< Press any key to continue >>") != std::string::npos ||
+        row.find("<< PRESS SPACEBAR TO CONTINUE >>") != std::string::npos) {
+      frames.push_back(&frame);
+    }
+  }
+  return frames;
+}
+
 class ReportTest : public testing::TempDirTest {
  protected:
   ReportTest() : console(terminal), context{console, clock, printer} { terminal.keepFrames = true; }

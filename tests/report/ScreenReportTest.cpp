@@ -26,16 +26,16 @@ const char* const kSunday = "Sunday January 5, 1992";
 
 class ScreenReportTest : public reporttest::ReportTest {
  protected:
-  // Runs the report with one key for each wait; every wait shows the screen
-  // once, so frame n is the screen at the n-th wait.
+  // Runs the report with one key for each wait (any key goes on).
   void Run(const char* start, std::int32_t days, std::size_t waits) {
     for (std::size_t i = 0; i < waits; ++i) terminal.Key(i % 2 ? key::kEsc : key::kSpace);
     RunReport(context, {start, days, ReportDestination::kScreen});
     EXPECT_EQ(terminal.Pending(), 0u) << "the run waited for fewer keys";
-    EXPECT_EQ(terminal.Frames().size(), waits);
+    EXPECT_EQ(reporttest::PromptFrames(terminal).size(), waits);
     EXPECT_TRUE(console.GetScreen().Cursor().visible);
   }
-  const CellGrid& AtWait(std::size_t n) const { return terminal.Frames().at(n); }
+  // The screen at the n-th wait for a key.
+  const CellGrid& AtWait(std::size_t n) const { return *reporttest::PromptFrames(terminal).at(n); }
 
   // `count` one-time entries due on 01/05/1992, "entry 1" and on.
   static std::vector<std::string> Entries(int count) {
