@@ -48,14 +48,10 @@ void PrinterReport::Due(const DueEntry& entry) {
     WaitUntilReady();
   }
   WaitUntilReady();
-  if (gather_) {
-    // The check between the time and the text asks nothing of a printer
-    // whose bytes are gathered, so the line goes in whole.
-    if (kept != nullptr) {
-      Send({keptText_.data() + kept->offset, kept->length});
-    } else {
-      GatherEntry(entry);
-    }
+  if (kept != nullptr) {
+    // Only a printer whose bytes are gathered keeps lines, and the check
+    // between the time and the text asks nothing of it: the line goes whole.
+    Send({keptText_.data() + kept->offset, kept->length});
     if (timed) WaitUntilReady();
   } else {
     char lead[kPrintedEntryLeadMax];
@@ -88,24 +84,6 @@ const PrinterReport::KeptLine* PrinterReport::Keep(const DueEntry& entry) {
   kept = {static_cast<std::uint32_t>(offset), static_cast<std::uint8_t>(n), entry.entryClass == "X",
           DueEntryShowsTime(entry)};
   return &kept;
-}
-
-void PrinterReport::GatherEntry(const DueEntry& entry) {
-  const std::size_t most = kPrintedEntryLeadMax + entry.text.size() + kLineEnd.size();
-  if (most > kGatheredBytes - heldSize_) {
-    Finish();
-    if (most > kGatheredBytes) {
-      Send(PrintedEntryLine(entry));
-      Send(kLineEnd);
-      return;
-    }
-  }
-  char* at = held_.get() + heldSize_;
-  std::size_t n = FormatPrintedEntryLead(entry, at);
-  if (!entry.text.empty()) std::memcpy(at + n, entry.text.data(), entry.text.size());
-  n += entry.text.size();
-  std::memcpy(at + n, kLineEnd.data(), kLineEnd.size());
-  heldSize_ += n + kLineEnd.size();
 }
 
 void PrinterReport::EndDay(const ReportDay&, bool anyDue) {

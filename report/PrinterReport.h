@@ -43,9 +43,6 @@ class PrinterReport final : public DueScanOutput {
   void WaitUntilReady();
   void Send(std::string_view bytes);
   void PrintLine(std::string_view line);
-  // An entry line whole, lead, text and line end, into the gathered bytes.
-  void GatherEntry(const DueEntry& entry);
-
   // An entry line as first printed, kept by its line's index slot: a line
   // prints the same on every day it falls due, and a long report prints
   // most lines on many days. Copying the kept lines, which lie mostly in the

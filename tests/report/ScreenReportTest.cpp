@@ -69,7 +69,7 @@ TEST_F(ScreenReportTest, DayWithEntriesThenAnEmptyDay) {
       Line(" ", "O", "01051992", "", "untimed"),
       Line("T", "M", "05", "1305", "monthly"),
       Line("T", "K", "Sunday", "0905", longWeekly),
-      Line(" ", "X", "01041992-01051992", "", "span"),
+      Line(" ", "X", "01041992-01051992", "0800", "span"),  // its time filled by hand
       Line("T", "O", "01071992", "0800", "not in the period"),
   });
   Run("01/05/1992", 2, 2);
