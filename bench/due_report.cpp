@@ -1,8 +1,10 @@
-// The due report over long periods of large reminder files.
+// The due report over large reminder files, for long periods and for the
+// single day that a login script asks about.
 //
-// For 1,000, 10,000 and 100,000 reminders in a realistic mix, over the 999
-// days from 01/01/1993:
-//   Engine/NullSink   read once, index, walk the days, format, write to /dev/null
+// For 1,000 to 1,000,000 reminders in a realistic mix, over the 999 days from
+// 01/01/1993:
+//   Engine/NullSink   read for the period, index, walk the days, format,
+//                     write to /dev/null
 //   Engine/File       the same, written to a file
 //   PerDayScan        the scan as it has always run: every day the file read
 //                     again, every line parsed and tested; to /dev/null
@@ -11,26 +13,41 @@
 //                     same chunk size as the engine's writer
 //   PrinterRun        the program's report run to the printer, a file, with
 //                     its screen, beeps (silenced) and readiness checks
+// and for the one day 03/07/1993:
+//   OneDayEngine      what bellnotes-due does for one day, to /dev/null
+//   OneDayPlainPass   one plain pass over the file: each line read with
+//                     getline, parsed, tested for the day and the due ones
+//                     written; the least a one-day report can cost
+//   DueCommand        the bellnotes-due program itself, one day and the 999
+//                     days, with the peak resident memory of its process
 // A summary at the end sets them side by side with the peak heap use of the
-// engine against the file's size. Goals at 100,000 reminders: 20 times faster
-// than the per-day scan, within twice the plain write, peak memory within
-// three times the file; the printer run within 1.5 times Engine/File, which
-// is what bellnotes-due does.
+// engine against the file's size. Goals: at 100,000 reminders, 20 times
+// faster than the per-day scan and within twice the plain write; the peak
+// heap within 1.5 times the file at 100,000 and 1,000,000; one day no slower
+// than the plain pass, in a few MB whatever the file's size; the program's
+// peak memory within 1.5 times the file at 1,000,000; the printer run within
+// 1.5 times Engine/File, which is what bellnotes-due does.
+//
+//   bench_due_report --write-outfile COUNT PATH   writes the generated file
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <new>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -49,6 +66,8 @@
 #include "report/ReportRun.h"
 #include "store/ReminderEntry.h"
 #include "store/ReminderFile.h"
+
+extern char** environ;
 
 namespace bn {
 namespace {
@@ -150,7 +169,18 @@ fs::path OutfileOf(std::size_t count) {
   auto it = made.find(count);
   if (it != made.end()) return it->second;
   const fs::path file = WorkDirectory() / ("OUTFILE-" + std::to_string(count));
-  std::ofstream(file, std::ios::binary) << GenerateOutfile(count, static_cast<unsigned>(count));
+  // Made in a child process, so that this one never holds a large file: a
+  // program it starts would count this process's peak memory as its own.
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::ofstream(file, std::ios::binary) << GenerateOutfile(count, static_cast<unsigned>(count));
+    _exit(0);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    std::abort();
+  }
   return made[count] = file;
 }
 
@@ -161,13 +191,37 @@ std::string ReadWhole(const fs::path& file) {
   return bytes;
 }
 
-void RunEngine(const fs::path& outfile, int fd) {
-  std::string bytes = ReadWhole(outfile);
-  const DuePeriodScan scan(std::move(bytes));
+// What bellnotes-due does.
+void RunEngine(const fs::path& outfile, int fd, const char* start = kStart, int days = kDays) {
+  FileError error;
+  const std::optional<DuePeriodScan> scan =
+      DuePeriodScan::TryReadForPeriod(outfile, start, days, error);
+  if (!scan) std::abort();
   BufferedWriter out(fd);
-  DueReportWriter writer(out, scan.SlotCount());
-  writer.WriteHeader(kStart, AddDaysToDateText(kStart, kForm1, kDays - 1));
-  scan.Run(kStart, kDays, writer);
+  DueReportWriter writer(out, scan->SlotCount());
+  writer.WriteHeader(start, AddDaysToDateText(start, kForm1, days - 1));
+  scan->Run(start, days, writer);
+  if (!out.Flush()) std::abort();
+}
+
+constexpr const char* kOneDay = "03/07/1993";
+
+// One plain pass over the file for one day, written as anyone would.
+void PlainPass(const fs::path& outfile, int fd) {
+  std::ifstream in(outfile, std::ios::binary);
+  const ReportDay day = MakeReportDay(kOneDay, 0);
+  BufferedWriter out(fd);
+  DueReportWriter writer(out);
+  writer.WriteHeader(kOneDay, kOneDay);
+  writer.BeginDay(day);
+  std::size_t position = 0;
+  for (std::string line; std::getline(in, line); ++position) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const ReminderEntry entry = ParseReminderLine(line);
+    if (IsDueOn(entry.entryClass, entry.dateKey, day)) {
+      writer.Due({entry.entryClass, entry.timeOfDay, entry.text, position});
+    }
+  }
   if (!out.Flush()) std::abort();
 }
 
@@ -305,10 +359,85 @@ void BM_PrinterRun(benchmark::State& state) {
   SetCounters(state, fs::file_size(printed));
 }
 
-BENCHMARK(BM_EngineNullSink)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+void BM_OneDayEngine(benchmark::State& state) {
+  const fs::path outfile = OutfileOf(static_cast<std::size_t>(state.range(0)));
+  const Opened sink("/dev/null", false);
+  std::size_t peak = 0;
+  for (auto _ : state) {
+    heap_counter::Start();
+    RunEngine(outfile, sink.fd, kOneDay, 1);
+    peak = std::max(peak, heap_counter::Stop());
+  }
+  SetCounters(state);
+  state.counters["peak_heap_bytes"] = static_cast<double>(peak);
+}
+
+void BM_OneDayPlainPass(benchmark::State& state) {
+  const fs::path outfile = OutfileOf(static_cast<std::size_t>(state.range(0)));
+  const Opened sink("/dev/null", false);
+  for (auto _ : state) PlainPass(outfile, sink.fd);
+  SetCounters(state);
+}
+
+// The program as a whole, started afresh each time; its peak resident set
+// as the kernel counts it (which starts from this process's own, see the
+// order of the benchmarks below).
+void DueCommand(benchmark::State& state, const char* days) {
+  const fs::path outfile = OutfileOf(static_cast<std::size_t>(state.range(0)));
+  const std::string file = outfile.string();
+  const char* argv[] = {BELLNOTES_DUE_PATH, "--file", file.c_str(), kOneDay, days, nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  long peakKb = 0;
+  for (auto _ : state) {
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ) != 0) {
+      std::abort();
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      std::abort();
+    }
+    peakKb = std::max(peakKb, usage.ru_maxrss);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  SetCounters(state);
+  state.counters["peak_rss_bytes"] = static_cast<double>(peakKb) * 1024;
+}
+void BM_DueCommandOneDay(benchmark::State& state) {
+  DueCommand(state, "1");
+}
+void BM_DueCommand999Days(benchmark::State& state) {
+  DueCommand(state, "999");
+}
+
+// First, while this process is still small: a program started from it
+// begins with its resident set.
+BENCHMARK(BM_DueCommandOneDay)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DueCommand999Days)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineNullSink)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineFile)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrinterRun)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainWrite)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWrite)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneDayEngine)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneDayPlainPass)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PerDayScanInMemory)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PerDayScan)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -324,7 +453,15 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       const auto slash = name.find('/');
       Row& row = rows_[std::stol(name.substr(slash + 1))];
       row.ms[name.substr(3, slash - 3)] = run.GetAdjustedRealTime();
-      for (const auto& [key, counter] : run.counters) row.counters[key] = counter.value;
+      const std::string benchmark = name.substr(3, slash - 3);
+      for (const auto& [key, counter] : run.counters) {
+        // Engine figures stand under their own names; the others beside
+        // their benchmark's name.
+        if (benchmark.starts_with("Engine") || key == "file_bytes" || key == "output_bytes") {
+          row.counters[key] = counter.value;
+        }
+        row.counters[benchmark + "." + key] = counter.value;
+      }
     }
   }
   void Summarise() const {
@@ -351,6 +488,28 @@ class SummaryReporter : public benchmark::ConsoleReporter {
           perDay, perDayMem, perDay / engine, perDayMem / engine, file / plain, printer,
           printer / file, counter("peak_heap_bytes") / 1e6, counter("peak_heap_per_file_byte"));
     }
+    std::printf(
+        "\none day:\nreminders  file_MB  engine_ms  plain_ms  engine/plain  peak_heap_MB  "
+        "command_ms  command_rss_MB  command_999_ms  command_999_rss_MB  rss_999/file\n");
+    for (const auto& [count, row] : rows_) {
+      auto ms = [&](const char* key) {
+        auto it = row.ms.find(key);
+        return it == row.ms.end() ? 0.0 : it->second;
+      };
+      auto counter = [&](const std::string& key) {
+        auto it = row.counters.find(key);
+        return it == row.counters.end() ? 0.0 : it->second;
+      };
+      const double engine = ms("OneDayEngine"), plain = ms("OneDayPlainPass");
+      if (engine == 0.0) continue;
+      const double rss999 = counter("DueCommand999Days.peak_rss_bytes");
+      std::printf(
+          "%9ld  %7.2f  %9.1f  %8.1f  %12.2f  %12.2f  %10.1f  %14.1f  %14.1f  %18.1f  %12.2f\n",
+          count, counter("file_bytes") / 1e6, engine, plain, engine / plain,
+          counter("OneDayEngine.peak_heap_bytes") / 1e6, ms("DueCommandOneDay"),
+          counter("DueCommandOneDay.peak_rss_bytes") / 1e6, ms("DueCommand999Days"), rss999 / 1e6,
+          rss999 / counter("file_bytes"));
+    }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("process peak resident set (all benchmarks): %.1f MB\n", usage.ru_maxrss / 1e3);
@@ -368,6 +527,12 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 }  // namespace bn
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--write-outfile") == 0) {
+    const std::size_t count = std::stoul(argv[2]);
+    std::ofstream(argv[3], std::ios::binary)
+        << bn::GenerateOutfile(count, static_cast<unsigned>(count));
+    return 0;
+  }
   benchmark::Initialize(&argc, argv);
   bn::SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,11 +1,14 @@
 #include "report/DuePeriodScan.h"
 
 #include <algorithm>
+#include <bitset>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <utility>
 
 #include "report/DueMatching.h"
+#include "store/FileLines.h"
 #include "store/ReminderEntry.h"
 #include "store/ReminderFile.h"
 
@@ -41,7 +44,7 @@ std::uint64_t PackKey(std::string_view bytes) {
 DueEntry DuePeriodScan::EntryOf(const DueLine& due) const {
   // Every line that may fall due holds at least its class letter; most are
   // whole, time columns and text included.
-  const char* begin = bytes_->data() + due.offset;
+  const char* begin = blocks_[due.offset >> kBlockShift].get() + (due.offset & (kBlockSize - 1));
   if (due.length >= kTextColumn) {
     return {{begin + kClassColumn, 1},
             {begin + kTimeColumn, kTimeWidth},
@@ -105,87 +108,232 @@ class DuePeriodScan::SpanWalk {
   std::vector<DueLine> due_;
 };
 
-DuePeriodScan::DuePeriodScan(std::string fileBytes)
-    : bytes_(std::make_unique<const std::string>(std::move(fileBytes))) {
-  const std::vector<std::string_view> lines = SplitLines(*bytes_);
-  if (lines.size() > std::numeric_limits<LineIndex>::max() ||
-      bytes_->size() > std::numeric_limits<std::uint32_t>::max()) {
-    throw std::length_error("reminder file too large");
-  }
-  lineCount_ = lines.size();
-  IndexLines(lines);
-  NumberSlots();
-}
-
-void DuePeriodScan::IndexLines(const std::vector<std::string_view>& lines) {
-  using Keyed = std::vector<std::pair<std::uint64_t, DueLine>>;
-  Keyed oneTime, monthDay, monthly;
-  for (LineIndex i = 0; i < lines.size(); ++i) {
-    const std::string_view line = lines[i].substr(0, std::min(lines[i].size(), kLineColumns));
-    const std::string_view entryClass = Piece(line, kClassColumn, 1);
-    if (entryClass.empty()) continue;
-    const std::string_view key = Piece(line, kDateKeyColumn, kDateKeyWidth);
-    const DueLine due{static_cast<std::uint32_t>(line.data() - bytes_->data()), i, 0,
-                      static_cast<std::uint8_t>(line.size())};
-    switch (entryClass[0]) {
-      case 'O':
-        if (key.size() == kDateKeyWidth && key.substr(kCompactDateWidth) == kOneTimePadding) {
-          oneTime.emplace_back(PackKey(key.substr(0, kCompactDateWidth)), due);
+// Which lines can fall due on some day of a period: exactly those that the
+// day matching accepts for one of its days, judged from each line's own
+// columns and a summary of the days (their range of day numbers and which
+// month-days, days of the month and weekdays they hold). A key that is not
+// digits where a day's compact date has digits can match no day.
+class DuePeriodScan::PeriodFilter {
+ public:
+  PeriodFilter(std::string_view startDateText, std::int32_t dayCount) {
+    for (std::int32_t offset = 0; offset < dayCount; ++offset) {
+      const ReportDay day = MakeReportDay(startDateText, offset);
+      const std::string_view compact = day.compactDate;
+      any_ = true;
+      first_ = std::min(first_, day.julian);
+      last_ = std::max(last_, day.julian);
+      if (compact.size() == kCompactDateWidth) {
+        firstDated_ = std::min(firstDated_, day.julian);
+        lastDated_ = std::max(lastDated_, day.julian);
+      }
+      if (compact.size() >= kMonthDayWidth) {
+        if (const int v = Digits(compact.substr(0, kMonthDayWidth)); v >= 0) monthDays_[v] = true;
+        if (const int v = Digits(compact.substr(kDayOfMonthColumn, kDayOfMonthWidth)); v >= 0) {
+          monthly_[v] = true;
         }
-        break;
+      }
+      if (day.weekday >= 0 && day.weekday < static_cast<int>(weekdays_.size())) {
+        weekdays_[static_cast<std::size_t>(day.weekday)] = true;
+      }
+    }
+  }
+
+  bool Keeps(std::string_view line) const {
+    const std::string_view entryClass = Piece(line, kClassColumn, 1);
+    if (!any_ || entryClass.empty()) return false;
+    const std::string_view key = Piece(line, kDateKeyColumn, kDateKeyWidth);
+    switch (entryClass[0]) {
+      case 'O': {
+        if (key.size() != kDateKeyWidth || key.substr(kCompactDateWidth) != kOneTimePadding) {
+          return false;
+        }
+        const int month = Digits(key.substr(0, 2)), day = Digits(key.substr(2, 2)),
+                  year = Digits(key.substr(4, 4));
+        if (month < 0 || day < 0 || year < 0) return false;
+        const JulianDay julian = DateToJulian(month, day, year);
+        return firstDated_ <= julian && julian <= lastDated_;
+      }
       case 'X': {
         const JulianDay first = XDaysFirstDay(key), last = XDaysLastDay(key);
-        if (first <= last) spans_.push_back({first, last, due});
-        break;
+        return first <= last && first <= last_ && first_ <= last;
       }
       case 'Y':
-      case 'P':
-        if (key.size() >= kMonthDayWidth) {
-          monthDay.emplace_back(PackKey(key.substr(0, kMonthDayWidth)), due);
-        }
-        break;
-      case 'M':
-        if (key.size() >= kDayOfMonthWidth) {
-          monthly.emplace_back(PackKey(key.substr(0, kDayOfMonthWidth)), due);
-        }
-        break;
+      case 'P': {
+        const int v = key.size() >= kMonthDayWidth ? Digits(key.substr(0, kMonthDayWidth)) : -1;
+        return v >= 0 && monthDays_[static_cast<std::size_t>(v)];
+      }
+      case 'M': {
+        const int v = key.size() >= kDayOfMonthWidth ? Digits(key.substr(0, kDayOfMonthWidth)) : -1;
+        return v >= 0 && monthly_[static_cast<std::size_t>(v)];
+      }
       case 'K':
         for (std::size_t w = 0; w < kPaddedWeekdayNames.size(); ++w) {
-          if (key == kPaddedWeekdayNames[w]) everyWeek_[w].push_back(due);
+          if (key == kPaddedWeekdayNames[w]) return weekdays_[w];
         }
-        break;
+        return false;
       case 'D':
-        daily_.push_back(due);
-        for (auto& list : everyWeek_) list.push_back(due);
-        break;
+        return true;
       default:
-        break;
+        return false;
     }
   }
-  const auto group = [](Keyed& keyed, KeyedLines& into) {
-    // Stable: lines of one key stay in the file order they were found in.
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+
+ private:
+  // The value of a run of decimal digits, -1 when any byte is not one.
+  static int Digits(std::string_view text) {
+    int value = 0;
+    for (const char c : text) {
+      if (c < '0' || c > '9') return -1;
+      value = value * 10 + (c - '0');
+    }
+    return value;
+  }
+
+  bool any_ = false;
+  JulianDay first_ = std::numeric_limits<JulianDay>::max();
+  JulianDay last_ = std::numeric_limits<JulianDay>::min();
+  JulianDay firstDated_ = std::numeric_limits<JulianDay>::max();
+  JulianDay lastDated_ = std::numeric_limits<JulianDay>::min();
+  std::bitset<10000> monthDays_;  // MMDD
+  std::bitset<100> monthly_;      // DD
+  std::bitset<7> weekdays_;
+};
+
+DuePeriodScan::DuePeriodScan(std::string fileBytes) {
+  // Split as SplitLines does, without a list of all the lines.
+  LineSplitter splitter(kLineColumns);
+  const auto file = [&](std::string_view line) {
+    if (splitter.LineCount() > std::numeric_limits<LineIndex>::max()) {
+      throw std::length_error("reminder file too large");
+    }
+    IndexLine(line, static_cast<LineIndex>(splitter.LineCount() - 1));
+  };
+  splitter.Feed(fileBytes, file);
+  splitter.Finish(file);
+  std::string().swap(fileBytes);
+  lineCount_ = splitter.LineCount();
+  GroupAndNumber();
+}
+
+std::optional<DuePeriodScan> DuePeriodScan::TryReadForPeriod(const std::filesystem::path& file,
+                                                             std::string_view startDateText,
+                                                             std::int32_t dayCount,
+                                                             FileError& error) {
+  const PeriodFilter filter(startDateText, dayCount);
+  DuePeriodScan scan;
+  LineSplitter splitter(kLineColumns);
+  const auto keep = [&](std::string_view line) {
+    if (splitter.LineCount() > std::numeric_limits<LineIndex>::max()) {
+      throw std::length_error("reminder file too large");
+    }
+    if (filter.Keeps(line)) scan.IndexLine(line, static_cast<LineIndex>(splitter.LineCount() - 1));
+  };
+  if (!TryReadFilePieces(
+          file, [&](std::string_view piece) { splitter.Feed(piece, keep); }, error)) {
+    return std::nullopt;
+  }
+  splitter.Finish(keep);
+  scan.lineCount_ = splitter.LineCount();
+  scan.GroupAndNumber();
+  return scan;
+}
+
+std::uint32_t DuePeriodScan::Keep(std::string_view line) {
+  if (kBlockSize - lastBlockUsed_ < line.size()) {
+    // Offsets are 32 bits.
+    if (blocks_.size() >= (std::size_t{1} << (32 - kBlockShift))) {
+      throw std::length_error("reminder file too large");
+    }
+    blocks_.emplace_back(new char[kBlockSize]);  // not zeroed: only what is kept is touched
+    lastBlockUsed_ = 0;
+  }
+  char* at = blocks_.back().get() + lastBlockUsed_;
+  if (!line.empty()) std::memcpy(at, line.data(), line.size());
+  const auto offset =
+      static_cast<std::uint32_t>((blocks_.size() - 1) << kBlockShift) + lastBlockUsed_;
+  lastBlockUsed_ += static_cast<std::uint32_t>(line.size());
+  return offset;
+}
+
+void DuePeriodScan::IndexLine(std::string_view line, LineIndex position) {
+  const std::string_view entryClass = Piece(line, kClassColumn, 1);
+  if (entryClass.empty()) return;
+  const std::string_view key = Piece(line, kDateKeyColumn, kDateKeyWidth);
+  // Only lines that can fall due are kept, each once.
+  const auto due = [&] {
+    return DueLine{Keep(line), position, 0, static_cast<std::uint8_t>(line.size())};
+  };
+  switch (entryClass[0]) {
+    case 'O':
+      if (key.size() == kDateKeyWidth && key.substr(kCompactDateWidth) == kOneTimePadding) {
+        oneTimeKeyed_.push_back({PackKey(key.substr(0, kCompactDateWidth)), due()});
+      }
+      break;
+    case 'X': {
+      const JulianDay first = XDaysFirstDay(key), last = XDaysLastDay(key);
+      if (first <= last) spans_.push_back({first, last, due()});
+      break;
+    }
+    case 'Y':
+    case 'P':
+      if (key.size() >= kMonthDayWidth) {
+        monthDayKeyed_.push_back({PackKey(key.substr(0, kMonthDayWidth)), due()});
+      }
+      break;
+    case 'M':
+      if (key.size() >= kDayOfMonthWidth) {
+        monthlyKeyed_.push_back({PackKey(key.substr(0, kDayOfMonthWidth)), due()});
+      }
+      break;
+    case 'K':
+      for (std::size_t w = 0; w < kPaddedWeekdayNames.size(); ++w) {
+        if (key == kPaddedWeekdayNames[w]) {
+          everyWeek_[w].push_back(due());
+          break;
+        }
+      }
+      break;
+    case 'D': {
+      const DueLine daily = due();
+      daily_.push_back(daily);
+      for (auto& list : everyWeek_) list.push_back(daily);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void DuePeriodScan::GroupAndNumber() {
+  const auto group = [](std::vector<KeyedLine>& keyed, KeyedLines& into) {
+    // Lines of one key in the file order they were found in: the line
+    // position breaks ties, so no stable sort (and its buffer) is needed.
+    std::sort(keyed.begin(), keyed.end(), [](const KeyedLine& a, const KeyedLine& b) {
+      return a.key != b.key ? a.key < b.key : a.due.line < b.due.line;
+    });
     into.lines.reserve(keyed.size());
     for (std::size_t i = 0; i < keyed.size(); ++i) {
-      if (i == 0 || keyed[i].first != keyed[i - 1].first) {
-        into.keys.push_back(keyed[i].first);
+      if (i == 0 || keyed[i].key != keyed[i - 1].key) {
+        into.keys.push_back(keyed[i].key);
         into.starts.push_back(static_cast<std::uint32_t>(i));
       }
-      into.lines.push_back(keyed[i].second);
+      into.lines.push_back(keyed[i].due);
     }
     into.starts.push_back(static_cast<std::uint32_t>(keyed.size()));
-    Keyed().swap(keyed);
+    into.keys.shrink_to_fit();
+    into.starts.shrink_to_fit();
+    std::vector<KeyedLine>().swap(keyed);
   };
-  group(oneTime, oneTime_);
-  group(monthDay, monthDay_);
-  group(monthly, monthly_);
+  group(oneTimeKeyed_, oneTime_);
+  group(monthDayKeyed_, monthDay_);
+  group(monthlyKeyed_, monthly_);
   for (auto& list : everyWeek_) list.shrink_to_fit();
   daily_.shrink_to_fit();
   spans_.shrink_to_fit();
   std::sort(spans_.begin(), spans_.end(), [](const Span& a, const Span& b) {
     return a.first != b.first ? a.first < b.first : a.due.line < b.due.line;
   });
+  NumberSlots();
 }
 
 void DuePeriodScan::NumberSlots() {

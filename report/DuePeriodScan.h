@@ -9,23 +9,31 @@
 // and notices alike (DueScanOutput.h), is exactly what the line-by-line scan
 // of each day gives, malformed lines included.
 //
-// A report reads the file once for its whole period (TryReadFileBytes, or the
-// program's fatal error when that fails), builds the scan and runs it with its
-// own DueScanOutput; the screen report finds how to page in DueScanOutput.h.
+// A report that knows its period reads the file for it (TryReadForPeriod):
+// the file streams by in pieces and only the lines that fall due on some day
+// of the period are kept, so a day's report over any file holds that day's
+// entries and little else, and a long period holds the lines it can use.
+// Given the whole file's bytes instead, the scan keeps every line that can
+// fall due on any day. Either way the scan runs with the report's own
+// DueScanOutput; the screen report finds how to page in DueScanOutput.h.
 // The printed report gives its DueReportWriter the scan's SlotCount, so that
 // each entry line is formatted only once for the whole period.
-// Memory: the file's bytes, about 16 bytes for each line that can fall due,
-// and 8 times that for a daily line (it stands in a list for each weekday).
+// Memory: each kept line's first 90 bytes and about 16 bytes beside them,
+// and 7 times that again for a daily line (it stands in a list for each
+// weekday).
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/date/DateServices.h"
 #include "report/DueScanOutput.h"
+#include "store/ReminderFile.h"
 
 namespace bn {
 
@@ -36,6 +44,13 @@ class DuePeriodScan {
   // ParseReminderLine. The scan keeps the bytes: the entries it hands out
   // point into them.
   explicit DuePeriodScan(std::string fileBytes);
+
+  // Reads `file` for the `dayCount` days from `startDateText` on, keeping
+  // only the lines due on one of them; Run answers for those days only.
+  // Nothing, with `error` set, when the file cannot be read.
+  static std::optional<DuePeriodScan> TryReadForPeriod(const std::filesystem::path& file,
+                                                       std::string_view startDateText,
+                                                       std::int32_t dayCount, FileError& error);
 
   std::size_t LineCount() const { return lineCount_; }
   // How many lines can fall due: every DueEntry::indexSlot is below this.
@@ -71,13 +86,35 @@ class DuePeriodScan {
     DueLine due;
   };
   class SpanWalk;
+  class PeriodFilter;
+
+  DuePeriodScan() = default;
 
   DueEntry EntryOf(const DueLine& due) const;
 
-  void IndexLines(const std::vector<std::string_view>& lines);
+  // Files the line (cut to its 90 columns) at position `line` under its class.
+  void IndexLine(std::string_view line, LineIndex position);
+  void GroupAndNumber();
   void NumberSlots();
 
-  std::unique_ptr<const std::string> bytes_;  // held apart so that moving the scan keeps the views
+  // The kept lines' bytes, in blocks that never move once written, so that
+  // the entries handed out can point into them and keeping more copies
+  // nothing; a line never straddles two blocks.
+  // Small blocks, so that a day's few entries take little; 32-bit offsets
+  // still reach 4 GiB of kept lines.
+  static constexpr unsigned kBlockShift = 16;
+  static constexpr std::uint32_t kBlockSize = std::uint32_t{1} << kBlockShift;
+  std::uint32_t Keep(std::string_view line);
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::uint32_t lastBlockUsed_ = kBlockSize;
+
+  // While lines are filed: each keyed line beside the bytes of its key.
+  struct KeyedLine {
+    std::uint64_t key;
+    DueLine due;
+  };
+  std::vector<KeyedLine> oneTimeKeyed_, monthDayKeyed_, monthlyKeyed_;
+
   std::size_t lineCount_ = 0;
   std::size_t slotCount_ = 0;
   KeyedLines oneTime_;          // O by the compact date, only keys padded with exactly 11 spaces

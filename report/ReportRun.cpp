@@ -1,5 +1,6 @@
 #include "report/ReportRun.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -16,20 +17,19 @@ namespace {
 
 constexpr std::string_view kReadingOutfile = "reading OUTFILE";
 
-// The whole file, once for the whole period.
-DuePeriodScan ScanOfOutfile(const Context& context) {
-  std::string bytes;
+// The file read once for the whole period, keeping the lines due in it.
+DuePeriodScan ScanOfOutfile(const Context& context, const ReportRequest& request) {
   FileError error;
-  if (!TryReadFileBytes(context.File(kReminderFileName), bytes, error)) {
-    FatalIoError(error.code != 0 ? error.code : ioerr::kDiskReadError, kReadingOutfile);
-  }
-  return DuePeriodScan(std::move(bytes));
+  std::optional<DuePeriodScan> scan = DuePeriodScan::TryReadForPeriod(
+      context.File(kReminderFileName), request.startDateText, request.dayCount, error);
+  if (!scan) FatalIoError(error.code != 0 ? error.code : ioerr::kDiskReadError, kReadingOutfile);
+  return std::move(*scan);
 }
 
 }  // namespace
 
 void RunReport(Context& context, const ReportRequest& request) {
-  const DuePeriodScan scan = ScanOfOutfile(context);
+  const DuePeriodScan scan = ScanOfOutfile(context, request);
   const std::string endDateText = ReportEndDateText(request);
   ReportPage(context.console).DrawFrame(request.startDateText, endDateText);
   if (request.destination == ReportDestination::kScreen) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -180,22 +181,22 @@ int RunReport(const Request& request) {
     return kUsageStatus;
   }
 
-  std::string bytes;
   FileError error;
-  if (!TryReadFileBytes(request.file, bytes, error)) {
+  const std::optional<DuePeriodScan> scan =
+      DuePeriodScan::TryReadForPeriod(request.file, start, request.days, error);
+  if (!scan) {
     const int code = error.code != 0 ? error.code : ioerr::kDiskReadError;
     return Fail("cannot read " + request.file + ": " + error.reason, code);
   }
-  const DuePeriodScan scan(std::move(bytes));
 
   // Stored text is code page 437 and may hold control bytes put there by
   // hand: unless asked for the raw bytes, it goes out as the screen shows it.
   std::setlocale(LC_CTYPE, "");
   const Cp437Encoder encoder = Cp437Encoder::ForLocale();
   BufferedWriter out(STDOUT_FILENO);
-  DueReportWriter writer(out, scan.SlotCount(), request.raw ? nullptr : &encoder);
+  DueReportWriter writer(out, scan->SlotCount(), request.raw ? nullptr : &encoder);
   writer.WriteHeader(start, AddDaysToDateText(start, kForm1, request.days - 1));
-  scan.Run(start, request.days, writer);
+  scan->Run(start, request.days, writer);
   if (!out.Flush()) {
     return Fail(std::string("cannot write the report: ") + std::strerror(out.error()),
                 DosErrorCode(out.error(), true));

@@ -12,6 +12,7 @@
 #include "report/BufferedWriter.h"
 #include "report/DuePeriodScan.h"
 #include "report/DueReportWriter.h"
+#include "tests/common/TestFiles.h"
 #include "tests/report/DueTestSupport.h"
 
 namespace bn {
@@ -139,6 +140,43 @@ TEST(DuePeriodScanTest, GivesExactlyWhatTheLineByLineScanGivesOnAGeneratedFile) 
   ReferenceScan(bytes, start, days, reference);
   ASSERT_TRUE(engine.log() == reference.log()) << FirstDifference(engine.log(), reference.log());
   EXPECT_NE(engine.log().find("due "), std::string::npos);
+}
+
+// A scan read from the file for its period keeps only the lines due on one
+// of its days; what it tells must still be all the line-by-line scan tells,
+// notices included, for short periods and long ones alike.
+TEST(DuePeriodScanTest, AScanReadForItsPeriodAgreesWithTheLineByLineScan) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("due-period-" + std::to_string(getpid()));
+  const std::string bytes = GeneratedFile(3000, 1996);
+  testing::WriteBytes(file, bytes);
+  const struct {
+    const char* start;
+    int days;
+  } periods[] = {
+      {"03/07/1993", 1},    {"02/29/1992", 1},  {"02/28/1993", 2},  {"12/31/1995", 3},
+      {"02/25/1996", 7},    {"01/01/1989", 31}, {"02/01/1992", 60}, {"06/15/1993", 366},
+      {"11/15/1990", 2300}, {"12/25/9999", 7},  {"01/01/1993", 0},
+  };
+  for (const auto& period : periods) {
+    FileError error;
+    const std::optional<DuePeriodScan> scan =
+        DuePeriodScan::TryReadForPeriod(file, period.start, period.days, error);
+    ASSERT_TRUE(scan.has_value()) << error.reason;
+    RecordingOutput engine, reference;
+    scan->Run(period.start, period.days, engine);
+    ReferenceScan(bytes, period.start, period.days, reference);
+    EXPECT_TRUE(engine.log() == reference.log())
+        << period.start << " for " << period.days << " days\n"
+        << FirstDifference(engine.log(), reference.log());
+  }
+  std::filesystem::remove(file);
+}
+
+TEST(DuePeriodScanTest, AFileThatCannotBeReadGivesItsIoError) {
+  FileError error;
+  EXPECT_FALSE(DuePeriodScan::TryReadForPeriod("no-such-OUTFILE", "01/01/1993", 1, error));
+  EXPECT_EQ(error.code, 2);
 }
 
 TEST(DuePeriodScanTest, PeriodsStartingAnywhereAgreeToo) {
