@@ -1,5 +1,6 @@
-// A 100,000-line OUTFILE through the view and delete commands: read, build
-// the rows, sort, show the window and page to the end and back. The goal is under 50 ms
+// A 100,000-line OUTFILE through the view, delete and print commands: read,
+// build the rows, sort, show the window and page to the end and back, or
+// print every entry to a printer file. The goal is under 50 ms
 // and under 40 MB for the view. Heap use is counted by replacing the global
 // allocation functions; "peak_heap_MB" is the most held at once during one
 // iteration, "max_rss_MB" the process's high-water mark.
@@ -20,9 +21,11 @@
 #include "bench/HeapCounter.h"
 #include "listing/DeleteEntries.h"
 #include "listing/DisplayRows.h"
+#include "listing/PrintListing.h"
 #include "listing/ViewEntries.h"
 #include "platform/backend/ScriptedTerminal.h"
 #include "platform/os/Clock.h"
+#include "platform/os/DevicePrinterPort.h"
 #include "platform/os/PrinterPort.h"
 #include "platform/ui/Console.h"
 #include "platform/ui/Context.h"
@@ -120,12 +123,13 @@ double MaxRssMb() {
 // delete command rewrites nothing).
 template <typename Command>
 void RunCommand(const std::filesystem::path& file, std::initializer_list<KeyCode> keys,
-                Command command) {
+                Command command, PrinterPort* printerPort = nullptr) {
   ScriptedTerminal term;
   term.Keys(keys);
   Console console(term);
   FakeClock clock;
-  FakePrinterPort printer;
+  FakePrinterPort fakePrinter;
+  PrinterPort& printer = printerPort != nullptr ? *printerPort : fakePrinter;
   Context context{console, clock, printer, file.parent_path(), {}};
   command(context);
 }
@@ -165,6 +169,29 @@ void BM_DeleteList(benchmark::State& state) {
   state.counters["max_rss_MB"] = MaxRssMb();
 }
 BENCHMARK(BM_DeleteList)->Unit(benchmark::kMillisecond);
+
+// The printed listing of the same file, all classes, into a printer file:
+// the goal is no slower than 1.5 times the view list above.
+void BM_PrintListing(benchmark::State& state) {
+  const std::filesystem::path file = MakeOutfile();
+  const std::filesystem::path printed = file.parent_path() / "LPT1";
+  std::uintmax_t bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove(printed);
+    DevicePrinterPort printer(printed, "LPT1");
+    state.ResumeTiming();
+    RunCommand(
+        file, {key::kEnter}, [](Context& context) { PrintListing(context, kAllClasses); },
+        &printer);
+    state.PauseTiming();
+    bytes = std::filesystem::file_size(printed);
+    state.ResumeTiming();
+  }
+  state.counters["printed_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+  state.counters["max_rss_MB"] = MaxRssMb();
+}
+BENCHMARK(BM_PrintListing)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bn

@@ -1,5 +1,8 @@
 #include "listing/ListingLines.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "listing/DisplayRows.h"
 #include "store/ReminderEntry.h"
 #include "store/TimeConversions.h"
@@ -43,8 +46,29 @@ const HeaderTexts kHeaders[] = {
 };
 constexpr std::string_view kCountEnd = " Reminders )";
 
+// A printed line is put together on the stack and appended to the output
+// once: 100,000 lines are printed in one go.
+class LineBuffer {
+ public:
+  LineBuffer& operator+=(std::string_view text) {
+    const std::size_t n = std::min(text.size(), sizeof bytes_ - size_);
+    std::memcpy(bytes_ + size_, text.data(), n);
+    size_ += n;
+    return *this;
+  }
+  LineBuffer& operator+=(char c) { return *this += std::string_view(&c, 1); }
+  std::size_t Size() const { return size_; }
+  std::string_view View() const { return {bytes_, size_}; }
+
+ private:
+  // The longest line: an X-days date part, a time part of an hour out of
+  // range, " > " and 65 characters of text, with room to spare.
+  char bytes_[160];
+  std::size_t size_ = 0;
+};
+
 // MM/DD/YYYY from the compact date that starts at `first` of `dateKey`.
-void AppendDate(std::string& out, std::string_view dateKey, std::size_t first) {
+void AppendDate(LineBuffer& out, std::string_view dateKey, std::size_t first) {
   out += Cut(dateKey, first, 2);
   out += '/';
   out += Cut(dateKey, first + 2, 2);
@@ -53,34 +77,35 @@ void AppendDate(std::string& out, std::string_view dateKey, std::size_t first) {
 }
 
 // The date part by class; false for a class that prints nothing.
-bool AppendDatePart(std::string& out, char entryClass, std::string_view dateKey, bool allClasses) {
+bool AppendDatePart(LineBuffer& out, char entryClass, std::string_view dateKey, bool allClasses) {
+  using namespace std::string_view_literals;
   switch (entryClass) {
     case 'O':
-      out += "On: ";
+      out += "On: "sv;
       AppendDate(out, dateKey, 0);
       return true;
     case 'X':
-      out += "From ";
+      out += "From "sv;
       AppendDate(out, dateKey, 0);
-      out += " to ";
+      out += " to "sv;
       AppendDate(out, dateKey, 9);
       return true;
     case 'Y':
-      out += "Yearly on: ";
+      out += "Yearly on: "sv;
       out += Cut(dateKey, 0, 2);
       out += '/';
       out += Cut(dateKey, 2, 2);
       return true;
     case 'M':
-      out += "Monthly on: ";
+      out += "Monthly on: "sv;
       out += Cut(dateKey, 0, 2);
       return true;
     case 'K':
-      out += "Every ";
+      out += "Every "sv;
       out += Cut(dateKey, 0, 9);
       return true;
     case 'D':
-      out += allClasses ? "Everyday " : "Everyday";
+      out += allClasses ? "Everyday "sv : "Everyday"sv;
       return true;
     default:
       return false;
@@ -126,6 +151,7 @@ std::vector<std::string> ListingHeader(char selection, std::size_t count) {
 
 bool AppendPrintedLine(std::string& out, std::string_view listingLine, char selection,
                        std::size_t& textStart) {
+  using namespace std::string_view_literals;
   const bool allClasses = selection == kAllClasses;
   std::string_view fields = listingLine;
   char entryClass = selection;
@@ -133,24 +159,26 @@ bool AppendPrintedLine(std::string& out, std::string_view listingLine, char sele
     entryClass = fields.empty() ? '\0' : fields.front();
     fields = Cut(fields, 1, kListingLineMax);
   }
+  LineBuffer line;
   const std::string_view dateKey = Cut(fields, 0, kDateKeyWidth);
-  if (!AppendDatePart(out, entryClass, dateKey, allClasses)) return false;
+  if (!AppendDatePart(line, entryClass, dateKey, allClasses)) return false;
   const bool dailyUnderA = allClasses && entryClass == 'D';
   if (Cut(fields, kDateKeyWidth, 1) == std::string_view(&kTimeFlag, 1)) {
     char time[kTwelveHourTextMax];
     bool pm = false;
     const std::size_t n = Format12HourTime(Cut(fields, kDateKeyWidth + 1, kTimeWidth), time, pm);
-    out += dailyUnderA ? "at " : ", at ";
-    out.append(time, n);
+    line += dailyUnderA ? "at "sv : ", at "sv;
+    line += std::string_view(time, n);
     if (dailyUnderA) {
-      out += pm ? " p.m. " : " a.m. ";
+      line += pm ? " p.m. "sv : " a.m. "sv;
     } else {
-      out += pm ? " p.m." : " a.m.";
+      line += pm ? " p.m."sv : " a.m."sv;
     }
   }
-  textStart = out.size();
-  out += dailyUnderA ? "> " : " > ";
-  out += Cut(fields, kDateKeyWidth + 1 + kTimeWidth, kTextWidth);
+  textStart = out.size() + line.Size();
+  line += dailyUnderA ? "> "sv : " > "sv;
+  line += Cut(fields, kDateKeyWidth + 1 + kTimeWidth, kTextWidth);
+  out += line.View();
   return true;
 }
 

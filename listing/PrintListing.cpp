@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "listing/ListingLines.h"
 #include "listing/ReminderLines.h"
@@ -109,7 +110,14 @@ void PrintLines(Context& context, const ListRows& listing, char selection) {
   for (const std::string& line : ListingHeader(selection, listing.Count())) {
     out.PutHeaderLine(line);
   }
-  for (const std::string_view line : listing.Views()) out.PutEntry(line);
+  // The sorted lines lie scattered in memory in file order: ask for each
+  // one's bytes a few lines ahead, or most of the time goes on waiting.
+  const std::vector<std::string_view>& lines = listing.Views();
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i + kAhead < lines.size()) __builtin_prefetch(lines[i + kAhead].data());
+    out.PutEntry(lines[i]);
+  }
 }
 
 }  // namespace
