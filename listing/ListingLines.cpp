@@ -52,6 +52,7 @@ class LineBuffer {
  public:
   LineBuffer& operator+=(std::string_view text) {
     const std::size_t n = std::min(text.size(), sizeof bytes_ - size_);
+    if (n == 0) return *this;  // an empty view may have no address at all
     std::memcpy(bytes_ + size_, text.data(), n);
     size_ += n;
     return *this;
