@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "listing/RowBuffer.h"
 #include "store/TimeConversions.h"
 
 namespace bn {
@@ -11,13 +12,6 @@ constexpr std::size_t kDisplayRowMax = 90;
 constexpr std::string_view kNoTime = "            ";  // as wide as "(12:00 a.m.)"
 constexpr std::string_view kTextSeparator = " > ";
 constexpr std::string_view kTimeFlag = "T";
-
-// Characters `first` (from 0) to `first + count` of `s`, fewer past its end:
-// a short hand-edited line gives a short date, not an error.
-std::string_view Cut(std::string_view s, std::size_t first, std::size_t count) {
-  if (first >= s.size()) return {};
-  return s.substr(first, count);
-}
 
 // The five fields of a line, as views: into a ReminderEntry, or straight
 // into the line when a list of 100,000 rows is built, with the same column
@@ -33,39 +27,6 @@ Fields FieldsOf(const ReminderEntry& e) {
 Fields FieldsOf(std::string_view line) {
   return {Cut(line, 0, 1), Cut(line, 1, 1), Cut(line, 2, kDateKeyWidth),
           Cut(line, 2 + kDateKeyWidth, kTimeWidth), Cut(line, kFixedColumns, kTextWidth)};
-}
-
-// A row is put together in a buffer on the stack and copied out once, at
-// its final length.
-class RowBuffer {
- public:
-  RowBuffer& operator+=(std::string_view s) {
-    const std::size_t n = std::min(s.size(), sizeof bytes_ - size_);
-    s.copy(bytes_ + size_, n);
-    size_ += n;
-    return *this;
-  }
-  RowBuffer& operator+=(char c) { return *this += std::string_view(&c, 1); }
-  void Blanks(std::size_t n) {
-    while (n-- > 0) *this += ' ';
-  }
-  std::string_view View(std::size_t maxLength) const {
-    return std::string_view(bytes_, std::min(size_, maxLength));
-  }
-
- private:
-  // The longest row before the cut: a 21-character date span, " (",
-  // "-99:xx a.m.)", " > " and 65 characters of text, with room to spare.
-  char bytes_[128];
-  std::size_t size_ = 0;
-};
-
-void AppendDate(RowBuffer& out, std::string_view compact) {
-  out += Cut(compact, 0, 2);
-  out += '/';
-  out += Cut(compact, 2, 2);
-  out += '/';
-  out += Cut(compact, 4, 4);
 }
 
 // The date as the view shows it, by class.

@@ -1,9 +1,7 @@
 #include "listing/ListingLines.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "listing/DisplayRows.h"
+#include "listing/RowBuffer.h"
 #include "store/ReminderEntry.h"
 #include "store/TimeConversions.h"
 
@@ -12,13 +10,6 @@ namespace {
 
 constexpr std::size_t kListingLineMax = 90;
 constexpr char kTimeFlag = 'T';
-
-// Characters `first` (from 0) to `first + count` of `s`, fewer past its end:
-// a short hand-edited line prints short, not garbage.
-std::string_view Cut(std::string_view s, std::size_t first, std::size_t count) {
-  if (first >= s.size()) return {};
-  return s.substr(first, count);
-}
 
 void AppendFilled(std::string& out, std::string_view field, std::size_t width) {
   out += field;
@@ -46,39 +37,8 @@ const HeaderTexts kHeaders[] = {
 };
 constexpr std::string_view kCountEnd = " Reminders )";
 
-// A printed line is put together on the stack and appended to the output
-// once: 100,000 lines are printed in one go.
-class LineBuffer {
- public:
-  LineBuffer& operator+=(std::string_view text) {
-    const std::size_t n = std::min(text.size(), sizeof bytes_ - size_);
-    if (n == 0) return *this;  // an empty view may have no address at all
-    std::memcpy(bytes_ + size_, text.data(), n);
-    size_ += n;
-    return *this;
-  }
-  LineBuffer& operator+=(char c) { return *this += std::string_view(&c, 1); }
-  std::size_t Size() const { return size_; }
-  std::string_view View() const { return {bytes_, size_}; }
-
- private:
-  // The longest line: an X-days date part, a time part of an hour out of
-  // range, " > " and 65 characters of text, with room to spare.
-  char bytes_[160];
-  std::size_t size_ = 0;
-};
-
-// MM/DD/YYYY from the compact date that starts at `first` of `dateKey`.
-void AppendDate(LineBuffer& out, std::string_view dateKey, std::size_t first) {
-  out += Cut(dateKey, first, 2);
-  out += '/';
-  out += Cut(dateKey, first + 2, 2);
-  out += '/';
-  out += Cut(dateKey, first + 4, 4);
-}
-
 // The date part by class; false for a class that prints nothing.
-bool AppendDatePart(LineBuffer& out, char entryClass, std::string_view dateKey, bool allClasses) {
+bool AppendDatePart(RowBuffer& out, char entryClass, std::string_view dateKey, bool allClasses) {
   using namespace std::string_view_literals;
   switch (entryClass) {
     case 'O':
@@ -160,7 +120,7 @@ bool AppendPrintedLine(std::string& out, std::string_view listingLine, char sele
     entryClass = fields.empty() ? '\0' : fields.front();
     fields = Cut(fields, 1, kListingLineMax);
   }
-  LineBuffer line;
+  RowBuffer line;
   const std::string_view dateKey = Cut(fields, 0, kDateKeyWidth);
   if (!AppendDatePart(line, entryClass, dateKey, allClasses)) return false;
   const bool dailyUnderA = allClasses && entryClass == 'D';

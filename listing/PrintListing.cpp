@@ -7,6 +7,7 @@
 #include "listing/ListingLines.h"
 #include "listing/ReminderLines.h"
 #include "platform/os/PrinterPort.h"
+#include "platform/ui/PlacedText.h"
 #include "platform/ui/PrinterReadiness.h"
 #include "store/ReminderFile.h"
 
@@ -16,12 +17,7 @@ namespace {
 constexpr TextAttribute kPromptColour = 15;         // white on black
 constexpr TextAttribute kWarningColour = 11 + 128;  // blinking light cyan
 
-struct PromptText {
-  int x, y;
-  TextAttribute attribute;
-  std::string_view text;
-};
-constexpr PromptText kPrompt[] = {
+constexpr PlacedText kPrompt[] = {
     {15, 5, kWarningColour, "Make sure your printer is ready!"},
     {15, 10, kPromptColour, "Press <ENTER> to start printing..."},
     {15, 12, kPromptColour, "Press <ESC> to cancel printing now..."},
@@ -35,7 +31,7 @@ bool ConfirmPrinting(Console& console) {
   Screen& screen = console.GetScreen();
   screen.FillArea(1, 1, Screen::kWidth, Screen::kHeight, 0, ' ');
   screen.SetTextAttr(kPromptColour);
-  for (const PromptText& p : kPrompt) screen.WriteAt(p.x, p.y, p.attribute, p.text);
+  WriteTexts(screen, kPrompt);
   for (;;) {
     const KeyCode code = console.GetInput().code;
     if (code == key::kEnter) return true;

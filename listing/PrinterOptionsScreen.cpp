@@ -6,6 +6,7 @@
 
 #include "platform/os/PrinterPort.h"
 #include "platform/ui/InputForm.h"
+#include "platform/ui/PlacedText.h"
 #include "platform/ui/PrinterReadiness.h"
 
 namespace bn {
@@ -19,12 +20,7 @@ constexpr TextAttribute kTitleColour = 31;  // white on blue
 constexpr TextAttribute kHintColour = 71;   // light grey on red
 constexpr TextAttribute kNoteColour = 15;   // white on black
 
-struct FixedText {
-  int x, y;  // x 0: centred on row y
-  TextAttribute attribute;
-  std::string_view text;
-};
-constexpr FixedText kTexts[] = {
+constexpr PlacedText kTexts[] = {
     {15, 5, kTitleColour, " PRINTER OPTIONS "},
     {15, 7, kHintColour, "PRESS <TAB> TO MOVE TO A DIFFERENT FIELD"},
     {9, 13, kHintColour, "PRESS <SPACEBAR> TO CHOOSE"},
@@ -89,13 +85,7 @@ const NumberCode kNumberCodes[] = {
 
 void DrawFurniture(Screen& screen) {
   screen.FillBox(kFrame.x1, kFrame.y1, kFrame.x2, kFrame.y2, kBoxColour, LineStyle::kSingle);
-  for (const FixedText& t : kTexts) {
-    if (t.x == 0) {
-      screen.WriteCentred(t.y, t.attribute, t.text);
-    } else {
-      screen.WriteAt(t.x, t.y, t.attribute, t.text);
-    }
-  }
+  WriteTexts(screen, kTexts);
 }
 
 }  // namespace

@@ -17,24 +17,10 @@ namespace {
 
 using formtest::Find;
 
-// Keys written as a mix of typed texts and single codes.
-struct Piece {
-  Piece(const char* t) : text(t) {}
-  Piece(KeyCode c) : code(c) {}
-  std::string text;
-  KeyCode code = key::kNone;
-};
-std::vector<KeyCode> Keys(std::initializer_list<Piece> pieces) {
-  std::vector<KeyCode> codes;
-  for (const Piece& p : pieces) {
-    if (p.code != key::kNone) codes.push_back(p.code);
-    for (const char c : p.text)
-      codes.push_back(static_cast<KeyCode>(static_cast<unsigned char>(c)));
-  }
-  return codes;
-}
+using formtest::KeyPiece;
+using formtest::Keys;
 // Empties the active number field.
-const Piece kEnd = key::kEnd, kBs = key::kBackspace;
+const KeyPiece kEnd = key::kEnd, kBs = key::kBackspace;
 
 const std::string kReset = "\x1b@";
 

@@ -21,22 +21,7 @@ using formtest::Find;
 constexpr TextAttribute kBackground = 0x1E;
 const Theme& kTheme = kColourTheme;
 
-// Keys written as a mix of typed texts and single codes.
-struct Piece {
-  Piece(const char* t) : text(t) {}
-  Piece(KeyCode c) : code(c) {}
-  std::string text;
-  KeyCode code = key::kNone;
-};
-std::vector<KeyCode> Keys(std::initializer_list<Piece> pieces) {
-  std::vector<KeyCode> codes;
-  for (const Piece& p : pieces) {
-    if (p.code != key::kNone) codes.push_back(p.code);
-    for (const char c : p.text)
-      codes.push_back(static_cast<KeyCode>(static_cast<unsigned char>(c)));
-  }
-  return codes;
-}
+using formtest::Keys;
 
 const std::vector<std::string> kInvalidDateLines = {" The date you entered is invalid. ",
                                                     " Enter a date in the format:", " MM/DD/YYYY"};
