@@ -3,6 +3,7 @@
 #include "app/CommandLoop.h"
 #include "app/GlobalKeyHook.h"
 #include "app/TitleScreen.h"
+#include "platform/os/InFlightFiles.h"
 #include "platform/ui/Context.h"
 #include "store/ReminderFile.h"
 
@@ -14,6 +15,8 @@ int RunProgram(Context& context) {
   console.ClearKeyHook();
   ShowTitleScreen(console);
   console.GetScreen().CursorOn();
+  // Left by a copy that was killed outright; OUTFILE itself is whole.
+  RemoveDeadProcessesTempFiles(context.File(kReminderFileName));
   EnsureReminderFile(context.File(kReminderFileName));
   if (!context.globalKeyHook) context.globalKeyHook = MakeGlobalKeyHook(context);
   RunCommandLoop(context);

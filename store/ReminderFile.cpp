@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/os/Fatal.h"
+#include "platform/os/InFlightFiles.h"
 
 namespace bn {
 namespace {
@@ -183,11 +184,12 @@ class TempFile {
   bool Create(const fs::path& beside, mode_t mode) {
     static unsigned counter = 0;
     for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-      const std::string name = "." + beside.filename().string() + "." + std::to_string(::getpid()) +
-                               "." + std::to_string(counter++) + ".tmp";
-      path_ = DirectoryOf(beside) / name;
+      path_ = TempFileBeside(beside, ::getpid(), counter++);
       fd_ = ops_.Open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-      if (fd_ >= 0) return true;
+      if (fd_ >= 0) {
+        RegisterInFlightFile(path_.c_str());
+        return true;
+      }
       if (errno != EEXIST) break;
     }
     path_.clear();
@@ -204,13 +206,17 @@ class TempFile {
   void Discard() {
     const int err = errno;
     if (fd_ >= 0) ops_.Close(fd_);
-    if (!path_.empty()) ops_.Unlink(path_.c_str());
+    if (!path_.empty()) {
+      ops_.Unlink(path_.c_str());
+      ForgetInFlightFile(path_.c_str());
+    }
     fd_ = -1;
     path_.clear();
     errno = err;
   }
   // The file has taken the real name; nothing is left to remove.
   void Forget() {
+    ForgetInFlightFile(path_.c_str());
     fd_ = -1;
     path_.clear();
   }

@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstring>
 
+#include "platform/os/FatalSignals.h"
+#include "platform/os/InFlightFiles.h"
+
 namespace bn {
 namespace {
 
@@ -109,10 +112,14 @@ void SetFatalCleanup(FatalCleanup cleanup) {
 }
 
 void FatalIoError(int code, std::string_view place) {
+  // A SIGTERM now would end the program with its own status and without the
+  // message; it is held back until _exit discards it.
+  HoldEndingSignalsForGood();
   if (gEnding.exchange(true)) ReportAndExit(gCode, gPlace);
   gCode = code;
   gPlace = place;
   if (FatalCleanup cleanup = gCleanup.exchange(nullptr)) cleanup();
+  RemoveInFlightFiles();
   ReportAndExit(code, place);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The one way a failed file or printer operation ends the program: restore the
-// terminal, report "Runtime error N at PLACE." on standard error, exit with N.
+// terminal, remove a temporary file still in flight, report "Runtime error N
+// at PLACE." on standard error, exit with N. The ending signals are held back
+// from the start, so that neither the message nor the status is lost.
 
 #include <string_view>
 

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 
 #include "app/CommandLoop.h"
 #include "app/GlobalKeyHook.h"
@@ -141,6 +145,18 @@ TEST_F(ProgramTest, ExistingOutfileEvenEmptyIsLeftAlone) {
   WriteBytes(dir / "OUTFILE", "");
   terminal.Keys({'x', 'E'});
   EXPECT_EQ(RunProgram(context), 0);
+  EXPECT_EQ(ReadBytes(dir / "OUTFILE"), "");
+}
+
+TEST_F(ProgramTest, StartRemovesATemporaryFileThatAKilledCopyLeft) {
+  WriteBytes(dir / "OUTFILE", "");
+  // This process's own pid: a file of that name cannot be its own yet, so a
+  // process that had this pid before left it.
+  const std::string stale = ".OUTFILE." + std::to_string(getpid()) + ".0.tmp";
+  WriteBytes(dir / stale, "the edited lines");
+  terminal.Keys({'x', 'E'});
+  EXPECT_EQ(RunProgram(context), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir / stale));
   EXPECT_EQ(ReadBytes(dir / "OUTFILE"), "");
 }
 

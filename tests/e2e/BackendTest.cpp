@@ -18,7 +18,9 @@ class DriverTest : public ::testing::Test {
  protected:
   void StartDriver(TmuxHarness::Options options = {}) {
     tmux_.emplace(std::move(options));
-    tmux_->Start(TmuxHarness::ShellQuote(TmuxHarness::BuildPath("tests/e2e_driver").string()));
+    // Some tests crash it on purpose: no core file in the working directory.
+    tmux_->Start("ulimit -c 0; " +
+                 TmuxHarness::ShellQuote(TmuxHarness::BuildPath("tests/e2e_driver").string()));
     ASSERT_TRUE(tmux_->WaitForText(kReady));
   }
   TmuxHarness& Tmux() { return *tmux_; }
@@ -214,8 +216,36 @@ TEST_P(EndingSignalTest, SignalGivesTheTerminalBackAndStillEndsTheProgram) {
   ExpectTerminalGivenBack();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// The driver's keys that end it as a bug would, and the signal that does it.
+struct BugCase {
+  const char* key;
+  int signal;
+};
+
+class BugSignalTest : public DriverTest, public ::testing::WithParamInterface<BugCase> {};
+
+TEST_P(BugSignalTest, ACrashGivesTheTerminalBackAndStillEndsAsACrash) {
+  StartDriver();
+  Tmux().SendText(GetParam().key);
+  ASSERT_TRUE(Tmux().WaitForExit());
+  int expected = 128 + GetParam().signal;
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer takes the fault over, reports it and exits with 1.
+  if (GetParam().signal == SIGSEGV) expected = 1;
+#endif
+  EXPECT_EQ(Tmux().ExitStatus(), expected);
+  ExpectTerminalGivenBack();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, BugSignalTest,
+                         ::testing::Values(BugCase{"!", SIGABRT}, BugCase{"*", SIGSEGV}),
+                         [](const auto& info) {
+                           return std::string(sigabbrev_np(info.param.signal));
+                         });
 
 }  // namespace
 }  // namespace bn

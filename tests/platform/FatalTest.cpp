@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "platform/os/Fatal.h"
+#include "platform/os/FatalSignals.h"
 
 namespace bn {
 namespace {
@@ -53,6 +55,23 @@ TEST(FatalIoErrorTest, RunsTheCleanupOnceThenReportsAndExitsWithTheCode) {
         FatalIoError(2, "reading OUTFILE");
       },
       ::testing::ExitedWithCode(2), "^restored\nRuntime error 2 at reading OUTFILE\\.\n$");
+}
+
+// A SIGTERM while the terminal is given back must not take the message and
+// the status with it.
+void RestoreInterruptedBySigterm() {
+  raise(SIGTERM);
+  RestoreTerminal();
+}
+
+TEST(FatalIoErrorTest, AnEndingSignalDuringTheCleanupLosesNeitherMessageNorStatus) {
+  EXPECT_EXIT(
+      {
+        InstallFatalSignalHandlers();
+        SetFatalCleanup(RestoreInterruptedBySigterm);
+        FatalIoError(101, "rewriting OUTFILE");
+      },
+      ::testing::ExitedWithCode(101), "^restored\nRuntime error 101 at rewriting OUTFILE\\.\n$");
 }
 
 TEST(FatalIoErrorTest, AVeryLongPlaceIsCutButTheMessageStillEnds) {

@@ -1,8 +1,12 @@
 // A small program on the real terminal backend for the end-to-end tests: it
 // draws a test card of known cells, then logs the code of every event it
-// gets. Keys: q ends it normally, f ends it through the fatal I/O error path.
+// gets. Keys: q ends it normally, f ends it through the fatal I/O error path,
+// ! and * as a bug would: abort() and a write where no write may go.
+
+#include <sys/mman.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/backend/ncurses/NcursesTerminal.h"
@@ -68,6 +72,12 @@ std::string LogLine(int count, const InputEvent& event) {
   return line;
 }
 
+// A page that may not be touched: a write there faults for real, where a
+// null pointer would first be caught by the sanitizers' own checks.
+void* ProtectedPage() {
+  return ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+}
+
 void Run() {
   NcursesTerminal terminal;
   Console console(terminal);
@@ -79,6 +89,8 @@ void Run() {
     const InputEvent event = console.GetInput();
     if (event.code == 'q') return;
     if (event.code == 'f') FatalIoError(ioerr::kDiskWriteError, kFatalPlace);
+    if (event.code == '!') std::abort();
+    if (event.code == '*') *static_cast<volatile int*>(ProtectedPage()) = 1;
     // Each event on the log's bottom row, the older ones scrolled up.
     screen.GotoXY(1, kLogBottom - kLogTop + 1);
     screen.WriteLine();

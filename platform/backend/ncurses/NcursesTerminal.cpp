@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <linux/kd.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <array>
@@ -21,6 +22,7 @@
 
 #include "platform/input/KeyDecoder.h"
 #include "platform/os/Fatal.h"
+#include "platform/os/FatalSignals.h"
 #include "platform/screen/Cp437.h"
 
 #ifndef NCURSES_WIDECHAR
@@ -100,8 +102,8 @@ struct NumberedKey {
 };
 constexpr NumberedKey kXtermNumberedKeys[] = {{"kf29", key::kCtrlF5}, {"kf53", key::kAltF5}};
 
-// The signals that end the program: the terminal is given back first.
-constexpr std::array<int, 4> kEndingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// Room for the sequences that take a terminal out of full-screen mode.
+constexpr std::size_t kResetCapacity = 256;
 
 bool LocaleIsUtf8() {
   const char* codeset = nl_langinfo(CODESET);
@@ -135,7 +137,15 @@ struct NcursesTerminal::Impl {
 
   SCREEN* screen = nullptr;
   int outFd = -1;
+  // Set once the terminal has been given back whole, never before.
   std::atomic<bool> ended{false};
+  // What a signal handler writes and sets instead of endwin, which it may not
+  // call: the sequences that leave full-screen mode, and the modes the
+  // terminal had before.
+  std::array<char, kResetCapacity> resetBytes{};
+  std::size_t resetLength = 0;
+  int modesFd = -1;
+  struct termios savedModes {};
   bool consoleTone = false;
   std::atomic<bool> toneOn{false};
 
@@ -168,14 +178,15 @@ struct NcursesTerminal::Impl {
   bool ReadOne(int timeoutMs);
   void TranslateKey(int code);
   void TakeMouse();
+  void SaveModes(std::FILE* input, std::FILE* output);
+  void SetUpResetBytes();
   void GiveBack();
+  void GiveBackFromSignal();
 };
 
 namespace {
 
 std::atomic<NcursesTerminal::Impl*> gActive{nullptr};
-std::array<struct sigaction, kEndingSignals.size()> gOldActions;
-std::array<bool, kEndingSignals.size()> gHandled{};
 std::terminate_handler gOldTerminate = nullptr;
 
 NcursesTerminal::Impl* ActiveTerminal() {
@@ -186,16 +197,8 @@ void RestoreActiveTerminal() {
   if (NcursesTerminal::Impl* t = ActiveTerminal()) t->GiveBack();
 }
 
-extern "C" void OnEndingSignal(int sig) {
-  const int savedErrno = errno;
-  RestoreActiveTerminal();
-  // Ends the program as the signal would have, with its exit status.
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  sigaction(sig, &dfl, nullptr);
-  raise(sig);
-  errno = savedErrno;
+void RestoreActiveTerminalFromSignal() {
+  if (NcursesTerminal::Impl* t = ActiveTerminal()) t->GiveBackFromSignal();
 }
 
 [[noreturn]] void OnTerminate() {
@@ -210,36 +213,25 @@ void InstallExitHandlers() {
     std::atexit(RestoreActiveTerminal);
     atExitRegistered = true;
   }
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-    struct sigaction action {};
-    action.sa_handler = OnEndingSignal;
-    sigemptyset(&action.sa_mask);
-    for (int sig : kEndingSignals) sigaddset(&action.sa_mask, sig);
-    // A signal the user chose to ignore (nohup) stays ignored.
-    gHandled[i] = gOldActions[i].sa_handler != SIG_IGN;
-    if (gHandled[i]) sigaction(kEndingSignals[i], &action, nullptr);
-  }
   gOldTerminate = std::set_terminate(OnTerminate);
   SetFatalCleanup(RestoreActiveTerminal);
+  SetSignalCleanup(RestoreActiveTerminalFromSignal);
 }
 
 void RemoveExitHandlers() {
+  SetSignalCleanup(nullptr);
   SetFatalCleanup(nullptr);
   std::set_terminate(gOldTerminate);
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-    if (gHandled[i]) sigaction(kEndingSignals[i], &gOldActions[i], nullptr);
-  }
 }
 
 }  // namespace
 
 NcursesTerminal::Impl::Impl(std::FILE* input, std::FILE* output, const char* termType) {
   UseUtf8Characters();
-  // Saved before ncurses installs handlers of its own, so that they are what
-  // comes back when this terminal is gone.
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-    sigaction(kEndingSignals[i], nullptr, &gOldActions[i]);
-  }
+  // Before newterm: ncurses then leaves the ending signals to our handlers
+  // instead of installing its own, which call endwin.
+  InstallFatalSignalHandlers();
+  SaveModes(input, output);
   screen = newterm(termType, output, input);
   if (screen == nullptr) {
     const char* name = termType != nullptr ? termType : std::getenv("TERM");
@@ -248,6 +240,35 @@ NcursesTerminal::Impl::Impl(std::FILE* input, std::FILE* output, const char* ter
   }
   outFd = fileno(output);
   Init();
+  SetUpResetBytes();
+}
+
+// The modes as the shell left them, from the descriptor ncurses sets them on.
+void NcursesTerminal::Impl::SaveModes(std::FILE* input, std::FILE* output) {
+  for (std::FILE* file : {output, input}) {
+    const int fd = fileno(file);
+    if (fd >= 0 && tcgetattr(fd, &savedModes) == 0) {
+      modesFd = fd;
+      return;
+    }
+  }
+}
+
+// What endwin would send, worked out now, while curses may still be called:
+// mouse reports off, plain colours, the cursor shown, the cursor keys in
+// their normal mode, and the normal screen back.
+void NcursesTerminal::Impl::SetUpResetBytes() {
+  std::string bytes;
+  const std::string mouse = Capability("XM");
+  if (!mouse.empty()) {
+    if (const char* off = tiparm(mouse.c_str(), 0)) bytes += off;
+  } else if (!Capability("kmous").empty()) {
+    bytes += "\033[?1000l";
+  }
+  for (const char* name : {"sgr0", "op", "cnorm", "rmkx", "rmcup"}) bytes += Capability(name);
+  if (bytes.size() > resetBytes.size()) bytes.resize(resetBytes.size());
+  std::memcpy(resetBytes.data(), bytes.data(), bytes.size());
+  resetLength = bytes.size();
 }
 
 void NcursesTerminal::Impl::Init() {
@@ -474,12 +495,32 @@ void NcursesTerminal::Impl::TakeMouse() {
   decoder.FeedMouse(event.x + 1, event.y + 1);
 }
 
-// May run from a signal handler or an exit handler, at most once.
+// Runs from the program or an exit handler, never from a signal handler. An
+// ending signal waits until the terminal is back whole; it would otherwise
+// find the work half done and marked as done, and leave the terminal raw.
 void NcursesTerminal::Impl::GiveBack() {
-  if (ended.exchange(true)) return;
+  const EndingSignalsHeld held;
+  if (ended) return;
   if (toneOn.exchange(false)) ioctl(outFd, KIOCSOUND, 0);
   set_term(screen);
   endwin();
+  ended = true;
+}
+
+// From a signal handler: async-signal-safe calls only. Output stopped with
+// Ctrl-S would hold the write, and the program with it, so it is let go.
+void NcursesTerminal::Impl::GiveBackFromSignal() {
+  if (ended.exchange(true)) return;
+  if (toneOn.exchange(false)) ioctl(outFd, KIOCSOUND, 0);
+  tcflow(outFd, TCOON);
+  std::size_t done = 0;
+  while (done < resetLength) {
+    const ssize_t n = ::write(outFd, resetBytes.data() + done, resetLength - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  if (modesFd >= 0) tcsetattr(modesFd, TCSANOW, &savedModes);
 }
 
 NcursesTerminal::NcursesTerminal(std::FILE* input, std::FILE* output, const char* termType) {

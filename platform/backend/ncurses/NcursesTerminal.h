@@ -5,8 +5,11 @@
 //
 // While one exists the terminal is in full-screen mode. It is given back on
 // every way out: when the object is destroyed, at exit(), before a fatal I/O
-// error is reported, on SIGTERM, SIGHUP, SIGINT and SIGQUIT (which then end the
-// program as they would have), and before std::terminate reports.
+// error is reported, before std::terminate reports, and on the signals that
+// end the program (SIGTERM, SIGHUP, SIGINT, SIGQUIT, and those of a bug:
+// SIGSEGV, SIGABRT, ...), which then end it as they would have. A signal
+// handler may not call curses: it writes the sequences that leave full-screen
+// mode and sets back the modes saved at the start.
 
 #include <cstdio>
 #include <memory>

@@ -1,0 +1,109 @@
+#include "platform/os/InFlightFiles.h"
+
+#include <limits.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace bn {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kSuffix = ".tmp";
+
+// A rewrite and a creation never overlap, so two slots leave room to spare.
+constexpr std::size_t kSlots = 2;
+
+// A signal handler reads a slot while the program may be changing it: the
+// path is written before `used` is set and `used` cleared before the path is
+// touched again.
+struct Slot {
+  std::atomic<bool> used{false};
+  char path[PATH_MAX] = {};
+};
+std::array<Slot, kSlots> gSlots;
+
+fs::path DirectoryOf(const fs::path& file) {
+  return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
+
+// The pid in ".NAME.PID.N.tmp", or -1 when `entry` is not such a name.
+pid_t TempFilePid(std::string_view entry, std::string_view name) {
+  const std::string prefix = "." + std::string(name) + ".";
+  if (!entry.starts_with(prefix) || !entry.ends_with(kSuffix)) return -1;
+  entry.remove_prefix(prefix.size());
+  entry.remove_suffix(kSuffix.size());
+  const std::size_t dot = entry.find('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == entry.size()) return -1;
+  const std::string_view counter = entry.substr(dot + 1);
+  if (counter.find_first_not_of("0123456789") != std::string_view::npos) return -1;
+  pid_t pid = -1;
+  const auto [end, error] = std::from_chars(entry.data(), entry.data() + dot, pid);
+  if (error != std::errc() || end != entry.data() + dot || pid <= 0) return -1;
+  return pid;
+}
+
+bool ProcessRuns(pid_t pid) {
+  // EPERM: it runs, as another user.
+  return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
+}  // namespace
+
+fs::path TempFileBeside(const fs::path& file, pid_t pid, unsigned counter) {
+  const std::string name = "." + file.filename().string() + "." + std::to_string(pid) + "." +
+                           std::to_string(counter) + std::string(kSuffix);
+  return DirectoryOf(file) / name;
+}
+
+bool RegisterInFlightFile(const char* path) {
+  const std::size_t length = std::strlen(path);
+  if (length >= PATH_MAX) return false;
+  for (Slot& slot : gSlots) {
+    if (slot.used.load()) continue;
+    std::memcpy(slot.path, path, length + 1);
+    slot.used.store(true);
+    return true;
+  }
+  return false;
+}
+
+void ForgetInFlightFile(const char* path) {
+  for (Slot& slot : gSlots) {
+    if (slot.used.load() && std::strcmp(slot.path, path) == 0) slot.used.store(false);
+  }
+}
+
+void RemoveInFlightFiles() {
+  for (Slot& slot : gSlots) {
+    if (slot.used.exchange(false)) ::unlink(slot.path);
+  }
+}
+
+void RemoveDeadProcessesTempFiles(const fs::path& file) {
+  const std::string name = file.filename().string();
+  const pid_t self = ::getpid();
+  std::error_code error;
+  for (fs::directory_iterator it(DirectoryOf(file), error), end; !error && it != end;
+       it.increment(error)) {
+    const pid_t pid = TempFilePid(it->path().filename().string(), name);
+    if (pid <= 0 || (pid != self && ProcessRuns(pid))) continue;
+    std::error_code ignored;
+    // Only a plain file: a directory or link of that name is nobody's
+    // temporary file.
+    if (it->symlink_status(ignored).type() == fs::file_type::regular) {
+      fs::remove(it->path(), ignored);
+    }
+  }
+}
+
+}  // namespace bn

@@ -1,0 +1,142 @@
+// The ncurses backend on a pseudo-terminal of the test's own, in a child
+// process that a signal ends: the terminal's modes afterwards are the ones it
+// had before, and the normal screen is back.
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pthread.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <thread>
+
+#include "platform/backend/ncurses/NcursesTerminal.h"
+#include "platform/screen/Screen.h"
+
+namespace bn {
+namespace {
+
+// xterm's way back from the alternate screen.
+constexpr const char* kLeaveAlternateScreen = "\033[?1049l";
+constexpr auto kChildDeadline = std::chrono::seconds(20);
+
+enum class When { kWhileRunning, kWhileGivingBack };
+
+struct Case {
+  int signal;
+  When when;
+  const char* label;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.label;
+}
+
+pthread_t gMainThread;
+
+// In the child: never returns. The terminal takes over the pty, shows a
+// screen, and then the signal comes.
+[[noreturn]] void RunChild(int slave, const Case& c) {
+  const struct rlimit noCore { 0, 0 };
+  setrlimit(RLIMIT_CORE, &noCore);
+  std::FILE* tty = fdopen(slave, "r+");
+  NcursesTerminal terminal(tty, tty, "xterm");
+  Screen screen;
+  screen.WriteAt(1, 1, 0x1F, "full screen");
+  terminal.Show(screen);
+  if (c.when == When::kWhileRunning) {
+    if (c.signal == SIGABRT) std::abort();
+    kill(getpid(), c.signal);
+  } else {
+    // Output stopped as by Ctrl-S: giving the terminal back waits in its
+    // first write, and the signal lands there; then output goes on.
+    tcflow(slave, TCOOFF);
+    gMainThread = pthread_self();
+    std::thread([slave, sig = c.signal] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      pthread_kill(gMainThread, sig);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      tcflow(slave, TCOON);
+    }).detach();
+    terminal.Restore();
+  }
+  _exit(0);
+}
+
+bool SameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
+         a.c_cflag == b.c_cflag && a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
+}
+
+class EndingOnPtyTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(EndingOnPtyTest, TheSignalEndsTheProgramWithTheTerminalAsItWas) {
+  const Case& c = GetParam();
+  int master = -1, slave = -1;
+  struct winsize size {};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  termios before{};
+  ASSERT_EQ(tcgetattr(slave, &before), 0);
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(master);
+    RunChild(slave, c);
+  }
+
+  // Everything the child writes is read, so that it never waits on a full
+  // pty, until it has ended.
+  std::string output;
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + kChildDeadline;
+  for (;;) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 20) > 0 && (p.revents & POLLIN) != 0) {
+      char buffer[4096];
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n > 0) output.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (waitpid(child, &status, WNOHANG) == child) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      ADD_FAILURE() << "the child did not end";
+      break;
+    }
+  }
+  termios after{};
+  ASSERT_EQ(tcgetattr(slave, &after), 0);
+  close(master);
+  close(slave);
+
+  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+  EXPECT_EQ(WTERMSIG(status), c.signal) << "ended by the signal itself";
+  EXPECT_TRUE(SameModes(before, after)) << "echo, line editing and the rest as before";
+  EXPECT_NE(output.find(kLeaveAlternateScreen), std::string::npos) << "the normal screen back";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, EndingOnPtyTest,
+    ::testing::Values(Case{SIGTERM, When::kWhileRunning, "TermWhileRunning"},
+                      Case{SIGHUP, When::kWhileRunning, "HupWhileRunning"},
+                      Case{SIGINT, When::kWhileRunning, "IntWhileRunning"},
+                      Case{SIGQUIT, When::kWhileRunning, "QuitWhileRunning"},
+                      Case{SIGABRT, When::kWhileRunning, "AbortWhileRunning"},
+                      Case{SIGTERM, When::kWhileGivingBack, "TermWhileGivingBack"},
+                      Case{SIGHUP, When::kWhileGivingBack, "HupWhileGivingBack"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace bn
