@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, only the packages this machine still lacks.
-# Usage: deps.sh build|test
+# Usage: deps.sh build|test|fuzz
 set -euo pipefail
 need=(cmake ninja-build g++ libncurses-dev)
-if [ "${1:-build}" = test ]; then
-  need+=(libgtest-dev libgmock-dev libbenchmark-dev tmux libfaketime util-linux)
-fi
+# The fuzz targets need Clang and its libFuzzer runtime.
+fuzz=(clang libclang-rt-dev)
+case "${1:-build}" in
+  test) need+=(libgtest-dev libgmock-dev libbenchmark-dev tmux libfaketime util-linux "${fuzz[@]}") ;;
+  fuzz) need+=("${fuzz[@]}") ;;
+esac
 # Two runs at once (say, two checkouts building side by side) take turns,
 # rather than both asking apt-get and one failing on its lock.
 exec 9>"${TMPDIR:-/tmp}/bellnotes-deps.lock"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test twice: a normal build, then one under
-# AddressSanitizer and UndefinedBehaviorSanitizer. BELLNOTES_JOBS caps the
-# parallel jobs (default: one per core).
+# AddressSanitizer and UndefinedBehaviorSanitizer; then builds the fuzz
+# targets with Clang and runs each for a few seconds from its seeds
+# (scripts/fuzz.sh runs them for longer). BELLNOTES_JOBS caps the parallel
+# jobs (default: one per core).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh" test
@@ -16,3 +18,9 @@ for variant in release asan; do
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 done
+dir="$root/build-fuzz"
+CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBELLNOTES_FUZZ=ON \
+  -DBELLNOTES_TESTS=OFF -DBELLNOTES_BENCH=OFF >/dev/null
+cmake --build "$dir" -j "$jobs"
+echo "== fuzz targets"
+ctest --test-dir "$dir" --output-on-failure -j "$jobs"

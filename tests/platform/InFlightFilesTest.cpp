@@ -5,37 +5,21 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 
 #include "platform/os/InFlightFiles.h"
+#include "tests/store/StoreTestSupport.h"
 
 namespace bn {
 namespace {
 
 namespace fs = std::filesystem;
 
-class InFlightFilesTest : public ::testing::Test {
+// A fresh directory per test.
+class InFlightFilesTest : public testing::TempDirTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "bellnotes-inflight-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
-  void Touch(const std::string& name) { std::ofstream(dir / name) << "x"; }
-  std::set<std::string> Names() const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-      names.insert(entry.path().filename().string());
-    }
-    return names;
-  }
-  fs::path dir;
+  void Touch(const std::string& name) { testing::WriteBytes(dir / name, "x"); }
 };
 
 // A pid that no process has now: a child that has ended and been reaped.
@@ -62,7 +46,7 @@ TEST_F(InFlightFilesTest, RegisteredFilesAreRemovedAndForgottenOnesKept) {
   ForgetInFlightFile(kept.c_str());
   ForgetInFlightFile((dir / "never registered").c_str());
   RemoveInFlightFiles();
-  EXPECT_EQ(Names(), std::set<std::string>{"kept"});
+  EXPECT_EQ(testing::Entries(dir), std::set<std::string>{"kept"});
 
   // Once removed, the slots are free again; a path too long is refused.
   ASSERT_TRUE(RegisterInFlightFile(kept.c_str()));
@@ -92,7 +76,7 @@ TEST_F(InFlightFilesTest, StartRemovesTheTemporariesOfProcessesThatNoLongerRun) 
   RemoveDeadProcessesTempFiles(dir / "OUTFILE");
   std::set<std::string> left = kept;
   left.insert(directory);
-  EXPECT_EQ(Names(), left);
+  EXPECT_EQ(testing::Entries(dir), left);
 }
 
 }  // namespace
