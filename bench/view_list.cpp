@@ -1,7 +1,8 @@
 // A 100,000-line OUTFILE through the view, delete and print commands: read,
 // build the rows, sort, show the window and page to the end and back, or
-// print every entry to a printer file. The goal is under 50 ms
-// and under 40 MB for the view. Heap use is counted by replacing the global
+// print every entry to a printer file. The goal is under 35 ms and under
+// 40 MB for the view and the delete list. SortViewRows times the sort alone,
+// on the view's 100,000 rows in file order. Heap use is counted by replacing the global
 // allocation functions; "peak_heap_MB" is the most held at once during one
 // iteration, "max_rss_MB" the process's high-water mark.
 
@@ -22,6 +23,7 @@
 #include "listing/DeleteEntries.h"
 #include "listing/DisplayRows.h"
 #include "listing/PrintListing.h"
+#include "listing/ReminderLines.h"
 #include "listing/ViewEntries.h"
 #include "platform/backend/ScriptedTerminal.h"
 #include "platform/os/Clock.h"
@@ -29,6 +31,7 @@
 #include "platform/os/PrinterPort.h"
 #include "platform/ui/Console.h"
 #include "platform/ui/Context.h"
+#include "platform/ui/StringList.h"
 
 namespace bn {
 namespace {
@@ -192,6 +195,14 @@ void BM_PrintListing(benchmark::State& state) {
   state.counters["max_rss_MB"] = MaxRssMb();
 }
 BENCHMARK(BM_PrintListing)->Unit(benchmark::kMillisecond);
+
+void BM_SortViewRows(benchmark::State& state) {
+  const ReminderLines file(MakeOutfile());
+  ListRows rows;  // kept end to end, as the view keeps them
+  for (const std::string_view line : file.Lines()) rows.Append(DisplayRow(ParseReminderLine(line)));
+  for (auto _ : state) benchmark::DoNotOptimize(StringList::SortedOrder(rows.Views()));
+}
+BENCHMARK(BM_SortViewRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bn

@@ -20,15 +20,8 @@ struct Doomed {
 
 DeletionList BuildDeletionList(const std::vector<std::string_view>& lines, char selection) {
   DeletionList list;
-  list.rows.Reserve(lines.size());
   std::vector<std::size_t> from;
-  from.reserve(lines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const ReminderEntry entry = ParseReminderLine(lines[i]);
-    if (!IsListed(entry.entryClass, selection)) continue;
-    list.rows.Append(DeleteRow(entry));
-    from.push_back(i);
-  }
+  list.rows = CollectDeleteRows(lines, selection, from);
   list.rows.Sort();
   list.lines.reserve(from.size());
   for (std::size_t i = 0; i < list.rows.Count(); ++i)

@@ -9,6 +9,7 @@ namespace bn {
 namespace {
 
 constexpr std::size_t kDisplayRowMax = 90;
+constexpr std::size_t kDeleteRowMax = kDateKeyWidth + kTextWidth;
 constexpr std::string_view kNoTime = "            ";  // as wide as "(12:00 a.m.)"
 constexpr std::string_view kTextSeparator = " > ";
 constexpr std::string_view kTimeFlag = "T";
@@ -66,6 +67,12 @@ void AppendRow(RowBuffer& row, const Fields& f) {
   row += f.text;
 }
 
+// The stored dateKey directly followed by the text.
+void AppendDeleteRow(RowBuffer& row, const Fields& f) {
+  row += f.dateKey;
+  row += f.text;
+}
+
 }  // namespace
 
 bool IsListed(std::string_view entryClass, char selection) {
@@ -80,10 +87,29 @@ std::string DisplayRow(const ReminderEntry& entry) {
 }
 
 std::string DeleteRow(const ReminderEntry& entry) {
-  return entry.dateKey + entry.text;
+  RowBuffer row;
+  AppendDeleteRow(row, FieldsOf(entry));
+  return std::string(row.View(kDeleteRowMax));
 }
 
-ListRows BuildViewRows(const std::vector<std::string_view>& lines, char selection) {
+ListRows CollectDeleteRows(const std::vector<std::string_view>& lines, char selection,
+                           std::vector<std::size_t>& from) {
+  ListRows rows;
+  rows.Reserve(lines.size());
+  from.clear();
+  from.reserve(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const Fields fields = FieldsOf(lines[i]);
+    if (!IsListed(fields.entryClass, selection)) continue;
+    RowBuffer row;
+    AppendDeleteRow(row, fields);
+    rows.Append(row.View(kDeleteRowMax));
+    from.push_back(i);
+  }
+  return rows;
+}
+
+ListRows CollectViewRows(const std::vector<std::string_view>& lines, char selection) {
   ListRows rows;
   rows.Reserve(lines.size());
   for (const std::string_view line : lines) {
@@ -93,6 +119,11 @@ ListRows BuildViewRows(const std::vector<std::string_view>& lines, char selectio
     AppendRow(row, fields);
     rows.Append(row.View(kDisplayRowMax));
   }
+  return rows;
+}
+
+ListRows BuildViewRows(const std::vector<std::string_view>& lines, char selection) {
+  ListRows rows = CollectViewRows(lines, selection);
   rows.Sort();
   return rows;
 }

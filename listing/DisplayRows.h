@@ -28,7 +28,14 @@ std::string DisplayRow(const ReminderEntry& entry);
 // The delete list's row: the stored dateKey directly followed by the text.
 std::string DeleteRow(const ReminderEntry& entry);
 
-// The view rows of `lines` for `selection`, in ascending byte order.
+// The delete list's rows of `lines` for `selection`, in file order, and in
+// `from` the line of each.
+ListRows CollectDeleteRows(const std::vector<std::string_view>& lines, char selection,
+                           std::vector<std::size_t>& from);
+
+// The view rows of `lines` for `selection`, in file order.
+ListRows CollectViewRows(const std::vector<std::string_view>& lines, char selection);
+// The same in ascending byte order.
 ListRows BuildViewRows(const std::vector<std::string_view>& lines, char selection);
 
 }  // namespace bn

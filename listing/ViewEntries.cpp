@@ -23,12 +23,15 @@ constexpr Rect kListLimits{1, 1, 80, 25};  // F5 toggles to the full screen
 
 void ViewEntries(Context& context, char selection) {
   Screen& screen = context.console.GetScreen();
-  // The rows need nothing of the file's bytes, which go before the list opens.
-  const ListRows rows = [&] {
+  // The rows need nothing of the file's bytes, which go before the list opens
+  // and before the sort, which then works in the memory they held rather
+  // than in fresh pages.
+  ListRows rows = [&] {
     const ReminderLines file(context.File(kReminderFileName));
     screen.ClearTextArea();
-    return BuildViewRows(file.Lines(), selection);
+    return CollectViewRows(file.Lines(), selection);
   }();
+  rows.Sort();
   kFurniture.Draw(screen);
   ListWindow list(context.console,
                   ListWindowOptions{.title = kTitle, .area = kListArea, .limits = kListLimits});

@@ -1,109 +1,193 @@
 #include "platform/ui/StringList.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace bn {
 namespace {
 
-// Eight bytes of `data` from `depth` as one big-endian number, zeros past
-// `size`.
-std::uint64_t WordAt(const char* data, std::size_t size, std::size_t depth) {
+constexpr std::size_t kWordBytes = 8;
+// Bytes of a row that travel in its key: two words.
+constexpr unsigned kDigitBytes = 2 * kWordBytes;
+// A group this small is put in order by insertion on its whole digit,
+// where a counting pass would cost more in its table than in its rows.
+constexpr std::size_t kSmallGroup = 32;
+// One bucket for the rows that end before the byte, then one per value.
+constexpr std::size_t kBuckets = 1 + 256;
+
+// A row's place in the sort: sixteen bytes of the row as two big-endian
+// numbers (zeros past the row's end), where those bytes are, how many bytes
+// the row has from there, and the row. Rows of one group agree on every
+// byte before these sixteen and on those before the group's byte.
+struct Key {
+  std::uint64_t high, low;
+  const char* data;
+  std::uint32_t rest;
+  std::uint32_t row;
+};
+
+// How many of the sixteen bytes are the row's.
+unsigned Left(const Key& k) {
+  return k.rest < kDigitBytes ? k.rest : kDigitBytes;
+}
+
+// The bucket of byte `b` (0 to 15): 0 when the row has ended before it.
+unsigned BucketOf(const Key& k, unsigned b) {
+  if (Left(k) <= b) return 0;
+  const std::uint64_t word = b < kWordBytes ? k.high : k.low;
+  return 1 + (static_cast<unsigned>(word >> (8 * (kWordBytes - 1 - b % kWordBytes))) & 0xFF);
+}
+
+// Eight bytes from `bytes` as one big-endian number, of which the row has
+// `left`: past them it reads zeros.
+std::uint64_t WordOf(const char* bytes, std::size_t left) {
   std::uint64_t word = 0;
-  for (std::size_t i = 0; i < 8; ++i) {
-    word <<= 8;
-    if (depth + i < size) word |= static_cast<unsigned char>(data[depth + i]);
+  if (left >= kWordBytes) {
+    std::memcpy(&word, bytes, kWordBytes);
+    return std::endian::native == std::endian::little ? __builtin_bswap64(word) : word;
+  }
+  for (std::size_t i = 0; i < kWordBytes; ++i) {
+    word = word << 8 | (i < left ? static_cast<unsigned char>(bytes[i]) : 0u);
   }
   return word;
 }
 
-constexpr std::size_t kWordBytes = 8;
-constexpr std::size_t kDigitWords = 2;  // a round orders by sixteen bytes
-constexpr std::size_t kDigitBytes = kDigitWords * kWordBytes;
-constexpr std::size_t kInlineWords = 6;  // the first 48 bytes travel with the key
-constexpr std::size_t kInlineBytes = kInlineWords * kWordBytes;
+void Load(Key& k) {
+  k.high = WordOf(k.data, k.rest);
+  k.low = k.rest > kWordBytes ? WordOf(k.data + kWordBytes, k.rest - kWordBytes) : 0;
+}
 
-struct Key {
-  std::uint64_t words[kInlineWords];
-  const char* data;
-  std::uint32_t size;
-  std::uint32_t position;
+// The rows lie anywhere by now. Their next bytes are asked for as soon as
+// a group is known to need them, so that the reads of many groups overlap.
+void AskForNext(const Key* keys, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) __builtin_prefetch(keys[i].data + kDigitBytes);
+}
+
+// The next sixteen bytes of a group's rows, which all had the sixteen
+// before.
+void Advance(Key* keys, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    Key& k = keys[i];
+    k.data += kDigitBytes;
+    k.rest -= kDigitBytes;
+    Load(k);
+  }
+}
+
+bool Before(const Key& a, const Key& b) {
+  if (a.high != b.high) return a.high < b.high;
+  if (a.low != b.low) return a.low < b.low;
+  return Left(a) < Left(b);
+}
+
+bool Same(const Key& a, const Key& b) {
+  return a.high == b.high && a.low == b.low && Left(a) == Left(b);
+}
+
+// The first byte on which the rows of a group differ or one of them ends;
+// kDigitBytes when they agree on all sixteen. Dates, blank columns and
+// common words share long runs, which this skips in one pass.
+unsigned FirstDifference(const Key* keys, std::size_t n) {
+  std::uint64_t high = 0, low = 0;
+  unsigned shortest = kDigitBytes;
+  for (std::size_t i = 0; i < n; ++i) {
+    high |= keys[i].high ^ keys[0].high;
+    low |= keys[i].low ^ keys[0].low;
+    shortest = std::min(shortest, Left(keys[i]));
+  }
+  unsigned differing = kDigitBytes;
+  if (high != 0) {
+    differing = static_cast<unsigned>(std::countl_zero(high)) / 8;
+  } else if (low != 0) {
+    differing = kWordBytes + static_cast<unsigned>(std::countl_zero(low)) / 8;
+  }
+  return std::min(differing, shortest);
+}
+
+// A group of keys[begin, end) whose rows agree so far; `byte` is the first
+// byte of the key's sixteen on which they may differ, kDigitBytes when the
+// next sixteen have to be read.
+struct Group {
+  std::size_t begin, end;
+  unsigned byte;
 };
 
-// The bytes a row still has from `depth` in a digit: fewer when it ends.
-std::size_t Left(const Key& k, std::size_t depth) {
-  return std::min(kDigitBytes, static_cast<std::size_t>(k.size) - depth);
-}
-
-// Where the digit for `depth` stands in the key: inside the first bytes it
-// is carried already; further on it is read into the first two words,
-// which every row of a group that deep has in common anyway.
-std::size_t DigitWord(std::size_t depth) {
-  return depth < kInlineBytes ? depth / kWordBytes : 0;
-}
-
-// A most-significant-digit sort on sixteen-byte digits: each round orders a
-// group of rows that agree so far by their next digit, so comparing never
-// chases a string. The first 48 bytes of every row are copied into its key
-// in one pass in list order; only rows that agree on all of them are read
-// again. Large lists of rows that share long prefixes (dates, blank keys)
-// sort several times faster than by comparing whole strings. Within a
-// group, a row that ends inside the digit comes before the longer rows with
-// the same bytes, which is the prefix rule; equal rows keep their order.
+// A most-significant-digit radix sort, a byte at a time: each group of rows
+// that agree so far is split by its next byte in one stable counting pass,
+// rows that end there first; a group that is down to a few rows is ordered
+// by insertion on the rest of its key. Sixteen bytes of a row travel in its
+// key, read in list order for the first sixteen, so that only rows that
+// still agree after them are read again. The work is linear in the bytes
+// that tell the rows apart, and equal rows keep their order.
 template <typename Row>
 std::vector<std::size_t> OrderOf(const std::vector<Row>& rows) {
-  std::vector<Key> keys(rows.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) {
+  const std::size_t n = rows.size();
+  std::vector<Key> keys(n), scratch(n);
+  for (std::size_t i = 0; i < n; ++i) {
     Key& k = keys[i];
     k.data = rows[i].data();
-    k.size = static_cast<std::uint32_t>(std::min<std::size_t>(rows[i].size(), UINT32_MAX));
-    k.position = static_cast<std::uint32_t>(i);
-    for (std::size_t w = 0; w < kInlineWords; ++w) {
-      k.words[w] = WordAt(k.data, k.size, w * kWordBytes);
-    }
+    // Rows are told apart by at most their first 4 GiB.
+    k.rest = static_cast<std::uint32_t>(std::min<std::size_t>(rows[i].size(), UINT32_MAX));
+    k.row = static_cast<std::uint32_t>(i);
+    Load(k);
   }
-  struct Group {
-    std::size_t begin, end, depth;
-  };
-  std::vector<Group> pending{{0, keys.size(), 0}};
+  std::vector<Group> pending;
+  if (n > 1) pending.push_back({0, n, 0});
+  std::uint32_t counts[kBuckets];
   while (!pending.empty()) {
-    const Group g = pending.back();
+    Group g = pending.back();
     pending.pop_back();
-    if (g.depth >= kInlineBytes) {
-      for (std::size_t i = g.begin; i < g.end; ++i) {
-        Key& k = keys[i];
-        k.words[0] = WordAt(k.data, k.size, g.depth);
-        k.words[1] = WordAt(k.data, k.size, g.depth + kWordBytes);
-      }
+    Key* const group = keys.data() + g.begin;
+    const std::size_t size = g.end - g.begin;
+    if (g.byte == kDigitBytes) {
+      Advance(group, size);
+      g.byte = 0;
     }
-    const std::size_t w = DigitWord(g.depth);
-    const auto sameDigit = [&](const Key& a, const Key& b) {
-      return a.words[w] == b.words[w] && a.words[w + 1] == b.words[w + 1] &&
-             Left(a, g.depth) == Left(b, g.depth);
-    };
-    std::sort(keys.begin() + static_cast<std::ptrdiff_t>(g.begin),
-              keys.begin() + static_cast<std::ptrdiff_t>(g.end), [&](const Key& a, const Key& b) {
-                if (a.words[w] != b.words[w]) return a.words[w] < b.words[w];
-                if (a.words[w + 1] != b.words[w + 1]) return a.words[w + 1] < b.words[w + 1];
-                const std::size_t la = Left(a, g.depth), lb = Left(b, g.depth);
-                if (la != lb) return la < lb;
-                return a.position < b.position;
-              });
-    // Rows that filled the whole digit and agree on it go on to the next one.
-    for (std::size_t run = g.begin; run < g.end;) {
-      std::size_t next = run + 1;
-      while (next < g.end && sameDigit(keys[next], keys[run])) ++next;
-      if (Left(keys[run], g.depth) == kDigitBytes && next - run > 1) {
-        pending.push_back({run, next, g.depth + kDigitBytes});
+    if (size < kSmallGroup) {
+      for (std::size_t i = 1; i < size; ++i) {
+        const Key k = group[i];
+        std::size_t j = i;
+        for (; j > 0 && Before(k, group[j - 1]); --j) group[j] = group[j - 1];
+        group[j] = k;
       }
-      run = next;
+      // Rows that agree on all sixteen bytes go on to the next sixteen.
+      for (std::size_t run = 0; run < size;) {
+        std::size_t next = run + 1;
+        while (next < size && Same(group[next], group[run])) ++next;
+        if (next - run > 1 && Left(group[run]) == kDigitBytes) {
+          AskForNext(group + run, next - run);
+          pending.push_back({g.begin + run, g.begin + next, kDigitBytes});
+        }
+        run = next;
+      }
+      continue;
     }
+    g.byte = std::max(g.byte, FirstDifference(group, size));
+    if (g.byte == kDigitBytes) {
+      AskForNext(group, size);
+      pending.push_back({g.begin, g.end, kDigitBytes});
+      continue;
+    }
+    std::fill(std::begin(counts), std::end(counts), 0);
+    for (std::size_t i = 0; i < size; ++i) ++counts[BucketOf(group[i], g.byte)];
+    // Rows that end here are equal and done; the others split by the byte.
+    std::uint32_t at = 0;
+    for (std::size_t v = 0; v < kBuckets; ++v) {
+      const std::uint32_t c = counts[v];
+      if (v != 0 && c > 1) pending.push_back({g.begin + at, g.begin + at + c, g.byte + 1});
+      counts[v] = at;
+      at += c;
+    }
+    for (std::size_t i = 0; i < size; ++i) scratch[counts[BucketOf(group[i], g.byte)]++] = group[i];
+    std::copy(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(size), group);
   }
   std::vector<std::size_t> order;
-  order.reserve(keys.size());
-  for (const Key& k : keys) order.push_back(k.position);
+  order.reserve(n);
+  for (const Key& k : keys) order.push_back(k.row);
   return order;
 }
 

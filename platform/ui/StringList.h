@@ -22,7 +22,7 @@ class StringList {
   void Sort();
   // The positions (from 0) of `rows` in the order Sort gives them; equal rows
   // keep their order.
-  // (Rows are ordered by at most their first 4 GiB; at most 4 G rows.)
+  // In time linear in the bytes that tell the rows apart (at most 4 G rows).
   static std::vector<std::size_t> SortedOrder(const std::vector<std::string>& rows);
   static std::vector<std::size_t> SortedOrder(const std::vector<std::string_view>& rows);
   void Clear() { items_.clear(); }

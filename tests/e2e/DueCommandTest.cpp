@@ -167,7 +167,8 @@ TEST_F(DueCommandTest, StoredTextComesOutInTheLocalesCharacterSetWithControlByte
   WriteBytes(dir_ / "OUTFILE",
              "TO01021993           0905caf\x82 \x1b[2J \x1b]0;title\x07 \r\x7f\r\n"
              "TO01021993           12\x1b[minutes\r\n"
-             "TD                   0000\xc9\xcd\xcd\xbb \xb0\xb1\xb2 \xe1\xe9\xfd \x9b" "2J "
+             "TD                   0000\xc9\xcd\xcd\xbb \xb0\xb1\xb2 \xe1\xe9\xfd \x9b"
+             "2J "
              "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0b\x0c\x0e\x0f\x10 \xff\r\n");
   const std::string header = "\n               BELLNOTES 3.0\n";
   const std::string utf8Day =

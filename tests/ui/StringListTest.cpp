@@ -19,10 +19,10 @@ TEST(StringListTest, SortIsAscendingOnUnsignedBytesWithAPrefixFirst) {
                                                     "a\xFF", "b", "\xB0z"}));
 }
 
-// The sort works on sixteen bytes at a time and carries the first 48 in its
-// keys; rows that share long prefixes, end inside a digit, hold zero bytes
-// or bytes above 127 must still come out as a plain byte comparison orders
-// them, equal rows in their first order.
+// The sort works on eight bytes at a time, by counting passes in large
+// groups and by insertion in small ones; rows that share long prefixes, end
+// inside a digit, hold zero bytes or bytes above 127 must still come out as
+// a plain byte comparison orders them, equal rows in their first order.
 TEST(StringListTest, SortedOrderMatchesAPlainByteComparisonOnHardRows) {
   std::mt19937 random(7);
   const std::string alphabet("\0 a\x7F\x80\xFF", 6);
