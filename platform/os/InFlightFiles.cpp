@@ -52,6 +52,14 @@ pid_t TempFilePid(std::string_view entry, std::string_view name) {
   return pid;
 }
 
+// Named as TempFileBeside names them: a copy that must survive the program
+// cannot be registered by mistake.
+bool IsTempFileName(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  return name.starts_with('.') && name.ends_with(kSuffix) && name.size() > 1 + kSuffix.size();
+}
+
 bool ProcessRuns(pid_t pid) {
   // EPERM: it runs, as another user.
   return ::kill(pid, 0) == 0 || errno != ESRCH;
@@ -67,7 +75,7 @@ fs::path TempFileBeside(const fs::path& file, pid_t pid, unsigned counter) {
 
 bool RegisterInFlightFile(const char* path) {
   const std::size_t length = std::strlen(path);
-  if (length >= PATH_MAX) return false;
+  if (length >= PATH_MAX || !IsTempFileName(path)) return false;
   for (Slot& slot : gSlots) {
     if (slot.used.load()) continue;
     std::memcpy(slot.path, path, length + 1);

@@ -20,8 +20,9 @@ std::filesystem::path TempFileBeside(const std::filesystem::path& file, pid_t pi
                                      unsigned counter);
 
 // Keeps `path` (as given: the program does not change directory) to be
-// removed on a fatal signal. False, and nothing kept, when the path is too
-// long or every slot is taken; the file is then only removed at a later start.
+// removed on a fatal signal. False, and nothing kept, when it is not named
+// as TempFileBeside names files, when it is too long, or when every slot is
+// taken; the file is then only removed at a later start.
 bool RegisterInFlightFile(const char* path);
 // The file has taken its real name or is gone; a path not registered is
 // ignored.

@@ -37,20 +37,23 @@ TEST_F(InFlightFilesTest, TempFileIsNamedAfterTheFileTheProcessAndTheCounter) {
 }
 
 TEST_F(InFlightFilesTest, RegisteredFilesAreRemovedAndForgottenOnesKept) {
-  const std::string kept = (dir / "kept").string();
-  const std::string removed = (dir / "removed").string();
-  Touch("kept");
-  Touch("removed");
+  const std::string kept = TempFileBeside(outfile, 1, 0).string();
+  const std::string removed = TempFileBeside(outfile, 1, 1).string();
+  // The copy of the old content while OUTFILE is rewritten in place: it must
+  // outlive a signal, so it cannot be registered at all.
+  const std::string copy = (dir / "OUTFILE.1.2.old").string();
+  for (const std::string& path : {kept, removed, copy}) testing::WriteBytes(path, "x");
   ASSERT_TRUE(RegisterInFlightFile(kept.c_str()));
   ASSERT_TRUE(RegisterInFlightFile(removed.c_str()));
+  EXPECT_FALSE(RegisterInFlightFile(copy.c_str()));
   ForgetInFlightFile(kept.c_str());
   ForgetInFlightFile((dir / "never registered").c_str());
   RemoveInFlightFiles();
-  EXPECT_EQ(testing::Entries(dir), std::set<std::string>{"kept"});
+  EXPECT_EQ(testing::Entries(dir), (std::set<std::string>{".OUTFILE.1.0.tmp", "OUTFILE.1.2.old"}));
 
   // Once removed, the slots are free again; a path too long is refused.
   ASSERT_TRUE(RegisterInFlightFile(kept.c_str()));
-  EXPECT_FALSE(RegisterInFlightFile(std::string(PATH_MAX, 'p').c_str()));
+  EXPECT_FALSE(RegisterInFlightFile(("/" + std::string(PATH_MAX, 'p') + "/.x.tmp").c_str()));
   ForgetInFlightFile(kept.c_str());
 }
 
