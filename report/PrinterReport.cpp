@@ -36,16 +36,19 @@ void PrinterReport::Due(const DueEntry& entry) {
   const KeptLine* kept = gather_ ? Keep(entry) : nullptr;
   const bool xDays = kept != nullptr ? kept->xDays : entry.entryClass == "X";
   const bool timed = kept != nullptr ? kept->timed : DueEntryShowsTime(entry);
+  // The day's heading goes out as its first entry is counted, before that
+  // entry beeps: a wait for the printer there comes first, and the frame its
+  // messages covered is drawn again for the entry.
+  if (++dueCount_ == 1) {
+    for (const std::string& line : PrintedDayHeading(day_)) PrintLine(line);
+    WaitUntilReady();
+  }
   if (!xDays) {
     ReportBeep(page_.GetConsole());
     if (frameMayBeCovered_) {
       page_.RedrawBox();
       frameMayBeCovered_ = false;
     }
-  }
-  if (++dueCount_ == 1) {
-    for (const std::string& line : PrintedDayHeading(day_)) PrintLine(line);
-    WaitUntilReady();
   }
   WaitUntilReady();
   if (kept != nullptr) {

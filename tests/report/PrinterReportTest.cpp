@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,31 @@ TEST_F(PrinterReportTest, PaperOutHoldsPrintingUntilAKeyThenItGoesOn) {
   EXPECT_EQ(printer.written, Header("01/05/1992 - 01/05/1992") +
                                  DayHeading("Sunday January 5, 1992") + kSundayEntries);
   EXPECT_EQ(terminal.Tones().front(), (ScriptedTerminal::ToneRecord{220, 400}));
+}
+
+// The day's heading goes to paper before its first entry is handled: a
+// wait there comes before that entry's beep, and the frame the wait's
+// messages wrote over is drawn again for the entry.
+TEST_F(PrinterReportTest, PaperOutAtADayHeadingComesBeforeItsEntryBeepsAndRedrawsTheFrame) {
+  WriteOutfile({kSunday[0]});
+  const std::deque<PrinterStatusCode> headerReady(6, PrinterStatusCode::kReady);
+  printer.upcoming = headerReady;
+  printer.upcoming.push_back(PrinterStatusCode::kPaperOut);  // before the heading's first line
+  terminal.Key('x');
+  Run("01/05/1992", 1);
+  EXPECT_EQ(printer.written, Header("01/05/1992 - 01/05/1992") +
+                                 DayHeading("Sunday January 5, 1992") +
+                                 "AT: 12:00 A.M. > midnight\r\n");
+  EXPECT_EQ(terminal.Tones(), (std::vector<ScriptedTerminal::ToneRecord>{{220, 400}, {120, 50}}));
+  // The messages stay where they were written inside; the frame is whole.
+  const CellGrid expected = RunScreen("01/05/1992 - 01/05/1992", {});
+  const CellGrid& shown = console.GetScreen();
+  for (int y = 1; y <= 25; ++y) {
+    for (int x = 1; x <= 80; ++x) {
+      if (x != 1 && x != 80 && y != 1 && y != 25) continue;
+      EXPECT_EQ(shown.At(x, y), expected.At(x, y)) << "frame cell " << x << "," << y;
+    }
+  }
 }
 
 TEST_F(PrinterReportTest, DialogEndingDateAndReversedPeriod) {
