@@ -3,11 +3,10 @@
 #include <charconv>
 #include <functional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "platform/os/Clock.h"
 #include "platform/ui/InputForm.h"
+#include "store/EntryFields.h"
 #include "store/EntryScreens.h"
 #include "store/TimeConversions.h"
 
@@ -67,17 +66,6 @@ constexpr int kNumberWidth = 2;
 // range": too large an hour or minute is the clock's to refuse.
 constexpr long kNumberMin = -9, kNumberMax = 99;
 
-const std::vector<std::pair<KeyCode, FormAction>> kFormKeys = {
-    {key::kF10, FormAction::kFinish},
-    {key::kDown, FormAction::kNextItem},
-    {key::kUp, FormAction::kPreviousItem},
-    {key::kEsc, FormAction::kEscape},
-};
-constexpr std::pair<KeyCode, FormAction> kHotKeys[] = {
-    {key::kLeft, FormAction::kPreviousItem},
-    {key::kRight, FormAction::kNextItem},
-};
-
 void DrawScreen(Context& context, const ClockScreen& layout) {
   Screen& screen = context.console.GetScreen();
   // The frame and its inside cover every cell: this is the clearing too.
@@ -103,8 +91,7 @@ void FinishForm(Context& context, InputForm& form) {
   for (const ButtonPlace& b : kButtons) {
     form.AddButton(b.x, b.y, b.text, b.action, key::Alt(b.altLetter), b.hint);
   }
-  form.SetControlKeys(kFormKeys);
-  for (const auto& [code, action] : kHotKeys) form.AddHotKey(code, action);
+  SetFormScreenKeys(form);
   if (context.globalKeyHook) context.console.SetKeyHook(context.globalKeyHook);
 }
 
