@@ -144,10 +144,7 @@ BENCHMARK(KeyThroughScriptedTerminal);
 void KeyDecoderEvents(benchmark::State& state) {
   KeyDecoder decoder;
   for (auto _ : state) {
-    decoder.FeedChar(27);
-    decoder.FeedChar('t');
-    decoder.FeedChar(U'é');
-    decoder.FeedKey(key::kUp);
+    decoder.Feed("\x1bt\xc3\xa9\x1b[A");
     while (auto event = decoder.Next()) benchmark::DoNotOptimize(*event);
   }
 }

@@ -46,6 +46,8 @@ inline constexpr KeyCode kCtrlEnd = kExtended + 117;
 inline constexpr KeyCode kCtrlPgDn = kExtended + 118;  // 374
 inline constexpr KeyCode kCtrlHome = kExtended + 119;
 inline constexpr KeyCode kCtrlPgUp = kExtended + 132;  // 388
+inline constexpr KeyCode kF11 = kExtended + 133;
+inline constexpr KeyCode kF12 = kExtended + 134;
 
 inline constexpr KeyCode kMouseClick = 513;
 inline constexpr KeyCode kWindowClosed = 600;

@@ -119,7 +119,8 @@ struct KeyCase {
 class KeyTest : public DriverTest, public ::testing::WithParamInterface<const char*> {};
 
 // The same keys on a terminal whose description names the modified keys
-// (tmux-256color) and on one that does not (screen).
+// (tmux-256color), on one that does not (screen), and on one whose
+// description names hardly any of them (vt100: F5 to F10 differ).
 TEST_P(KeyTest, KeysArriveAsTheirPcCodes) {
   const KeyCase cases[] = {
       {"F1", 315},    {"F4", 318},    {"F5", 319},      {"F10", 324},     {"Up", 328},
@@ -144,7 +145,18 @@ TEST_P(KeyTest, KeysArriveAsTheirPcCodes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, KeyTest, ::testing::Values("tmux-256color", "screen"));
+INSTANTIATE_TEST_SUITE_P(Terminals, KeyTest, ::testing::Values("tmux-256color", "screen", "vt100"));
+
+TEST_F(DriverTest, UnknownSequencesAreNeitherEscNorLetters) {
+  StartDriver();
+  for (const char* sequence : {"\x1b[25~", "\x1b[1;5Z", "\x1b[57;5u", "\x1b[E", "\x1b[200~"}) {
+    Tmux().SendBytes(sequence);
+  }
+  Tmux().SendText("z");
+  ASSERT_TRUE(Tmux().WaitForText(Logged(1, 'z')));
+  Tmux().SendBytes("\x1b[B");
+  ASSERT_TRUE(Tmux().WaitForText(Logged(2, 336)));
+}
 
 TEST_F(DriverTest, TextWithoutACp437FormIsRefused) {
   StartDriver();

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "platform/input/KeyDecoder.h"
@@ -9,94 +8,242 @@
 namespace bn {
 namespace {
 
-// One thing the terminal library reports, in the order it reports them.
-struct Ch {
-  char32_t ch;
-};
-struct Key {
-  KeyCode code;
-};
-struct Mouse {
-  int x, y;
-};
-struct Wait {};  // the short wait after Esc ran out
-using Input = std::variant<Ch, Key, Mouse, Wait>;
-
+// Bytes as the terminal sends them, in bursts: after each burst but the last
+// the short wait runs out with nothing more (a key pressed on its own), and
+// after the last one too unless the case says it stays pending.
 struct Case {
   const char* scenario;
-  std::vector<Input> inputs;
+  std::vector<std::string> bursts;
   std::vector<KeyCode> expected;
-  bool pendingAfter = false;
 };
 
-std::vector<KeyCode> Decode(KeyDecoder& decoder, const std::vector<Input>& inputs) {
+std::vector<KeyCode> Decode(KeyDecoder& decoder, const std::vector<std::string>& bursts) {
   std::vector<KeyCode> codes;
-  for (const Input& in : inputs) {
-    if (auto* c = std::get_if<Ch>(&in)) decoder.FeedChar(c->ch);
-    if (auto* k = std::get_if<Key>(&in)) decoder.FeedKey(k->code);
-    if (auto* m = std::get_if<Mouse>(&in)) decoder.FeedMouse(m->x, m->y);
-    if (std::holds_alternative<Wait>(in)) decoder.Timeout();
+  for (const std::string& burst : bursts) {
+    decoder.Feed(burst);
+    if (decoder.Pending()) decoder.Timeout();
     while (auto event = decoder.Next()) codes.push_back(event->code);
   }
   return codes;
 }
 
-constexpr char32_t kEsc = 27;
-
-TEST(KeyDecoderTest, Scenarios) {
-  const Case cases[] = {
-      {"plain letters and digits are themselves", {Ch{'a'}, Ch{'Z'}, Ch{'7'}}, {'a', 'Z', '7'}},
-      {"CR, LF are Enter", {Ch{'\r'}, Ch{'\n'}}, {key::kEnter, key::kEnter}},
-      {"DEL and BS are Backspace", {Ch{127}, Ch{8}}, {key::kBackspace, key::kBackspace}},
-      {"Tab and Ctrl letters stay control codes", {Ch{'\t'}, Ch{1}, Ch{26}}, {9, 1, 26}},
-      {"Ctrl-Space has no code", {Ch{0}}, {}},
-      {"UTF-8 text becomes its CP437 byte", {Ch{U'é'}, Ch{U'░'}, Ch{U'ß'}}, {130, 176, 225}},
-      {"text without a CP437 form is dropped", {Ch{U'€'}, Ch{'x'}}, {'x'}},
-      {"Esc waits for what follows", {Ch{kEsc}}, {}, true},
-      {"Esc then the wait is Esc", {Ch{kEsc}, Wait{}}, {key::kEsc}},
-      {"a wait without Esc does nothing", {Wait{}}, {}},
-      {"Esc + lower-case letter is Alt", {Ch{kEsc}, Ch{'t'}}, {key::Alt('T')}},
-      {"Esc + upper-case letter is the same Alt", {Ch{kEsc}, Ch{'U'}}, {key::Alt('U')}},
-      {"Alt letters of the program", {Ch{kEsc}, Ch{'o'}, Ch{kEsc}, Ch{'s'}}, {280, 287}},
-      {"Esc + digit is Esc and the digit", {Ch{kEsc}, Ch{'1'}}, {key::kEsc, '1'}},
-      {"Esc + Enter is Esc and Enter", {Ch{kEsc}, Ch{'\r'}}, {key::kEsc, key::kEnter}},
-      {"Esc + accented letter is Esc and the letter", {Ch{kEsc}, Ch{U'é'}}, {key::kEsc, 130}},
-      {"Esc Esc: the first is Esc, the second waits", {Ch{kEsc}, Ch{kEsc}}, {key::kEsc}, true},
-      {"Esc Esc wait", {Ch{kEsc}, Ch{kEsc}, Wait{}}, {key::kEsc, key::kEsc}},
-      {"Esc + refused text is still Esc", {Ch{kEsc}, Ch{U'€'}}, {key::kEsc}},
-      {"named keys pass through", {Key{key::kF1}, Key{key::kCtrlPgDn}}, {315, 374}},
-      {"no-key is ignored", {Key{key::kNone}}, {}},
-      {"Esc + F5 is Alt-F5", {Ch{kEsc}, Key{key::kF5}}, {key::kAltF5}},
-      {"Esc + another key is that key", {Ch{kEsc}, Key{key::kUp}}, {key::kUp}},
-      {"mouse press after Esc: Esc first", {Ch{kEsc}, Mouse{3, 4}}, {key::kEsc, key::kMouseClick}},
-      {"a letter after the wait is a letter", {Ch{kEsc}, Wait{}, Ch{'t'}}, {key::kEsc, 't'}},
-  };
+void ExpectDecoded(const std::vector<Case>& cases, KeyDecoder prototype = {}) {
   for (const Case& c : cases) {
-    KeyDecoder decoder;
-    EXPECT_EQ(Decode(decoder, c.inputs), c.expected) << c.scenario;
-    EXPECT_EQ(decoder.Pending(), c.pendingAfter) << c.scenario;
+    KeyDecoder decoder = prototype;
+    EXPECT_EQ(Decode(decoder, c.bursts), c.expected) << c.scenario;
+    EXPECT_FALSE(decoder.Pending()) << c.scenario;
   }
 }
 
-TEST(KeyDecoderTest, MouseCarriesItsCell) {
+constexpr KeyCode Scan(int scan) {
+  return static_cast<KeyCode>(key::kExtended + scan);
+}
+
+TEST(KeyDecoderTest, TextAndControlCharacters) {
+  ExpectDecoded({
+      {"plain letters and digits are themselves", {"aZ7"}, {'a', 'Z', '7'}},
+      {"CR and LF are Enter", {"\r\n"}, {key::kEnter, key::kEnter}},
+      {"DEL and BS are Backspace", {"\x7f\b"}, {key::kBackspace, key::kBackspace}},
+      {"Tab and Ctrl letters stay control codes", {"\t\x01\x1a"}, {9, 1, 26}},
+      {"Ctrl-Space has no code", {std::string(1, '\0')}, {}},
+      {"UTF-8 text becomes its CP437 byte", {"é░ß"}, {130, 176, 225}},
+      {"text without a CP437 form is dropped", {"€x"}, {'x'}},
+      {"half a character, then the wait", {"\xc3", "\xa9"}, {}},
+      {"bytes that are no UTF-8 are dropped", {"\xff\x80x\xc3("}, {'x', '('}},
+      {"a shorter form of a character is refused", {"\xc0\xaf\xe0\x80\xafy"}, {'y'}},
+  });
+}
+
+TEST(KeyDecoderTest, EscAndAlt) {
+  ExpectDecoded({
+      {"Esc then the wait is Esc", {"\x1b"}, {key::kEsc}},
+      {"Esc + lower-case letter is Alt", {"\x1bt"}, {key::Alt('T')}},
+      {"Esc + upper-case letter is the same Alt", {"\x1bU"}, {key::Alt('U')}},
+      {"Alt letters of the program", {"\x1bo\x1bs"}, {280, 287}},
+      {"Esc O alone is Alt-O", {"\x1bO"}, {key::Alt('O')}},
+      {"a letter after the wait is a letter", {"\x1b", "t"}, {key::kEsc, 't'}},
+      {"Esc Esc: two presses", {"\x1b\x1b"}, {key::kEsc, key::kEsc}},
+      {"Esc Esc Esc: three presses", {"\x1b\x1b\x1b"}, {key::kEsc, key::kEsc, key::kEsc}},
+      {"Esc, then Alt+letter", {"\x1b\x1bt"}, {key::kEsc, key::Alt('T')}},
+      // Alt with any other character has no PC code: neither Esc nor the
+      // character, which would be typed into a field.
+      {"Alt+digit does nothing",
+       {"\x1b"
+        "1"},
+       {}},
+      {"Alt+Enter does nothing", {"\x1b\r"}, {}},
+      {"Alt+Backspace does nothing", {"\x1b\x7f"}, {}},
+      {"Alt+accented letter does nothing",
+       {"\x1b"
+        "é",
+        "x"},
+       {'x'}},
+      {"Alt+[ alone does nothing", {"\x1b["}, {}},
+  });
+}
+
+TEST(KeyDecoderTest, XtermAndVt220Keys) {
+  ExpectDecoded({
+      {"cursor keys, normal mode", {"\x1b[A\x1b[B\x1b[C\x1b[D"}, {328, 336, 333, 331}},
+      {"cursor keys, application mode", {"\x1bOA\x1bOB\x1bOC\x1bOD"}, {328, 336, 333, 331}},
+      {"Home and End, both modes", {"\x1b[H\x1b[F\x1bOH\x1bOF"}, {327, 335, 327, 335}},
+      {"vt220 editing keys",
+       {"\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~"},
+       {327, key::kIns, key::kDel, 335, 329, 337}},
+      {"F1-F4", {"\x1bOP\x1bOQ\x1bOR\x1bOS"}, {315, 316, 317, 318}},
+      {"F5-F12",
+       {"\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~"},
+       {319, 320, 321, 322, 323, 324, Scan(133), Scan(134)}},
+      {"Shift-Tab", {"\x1b[Z"}, {key::kShiftTab}},
+      {"Ctrl-PgUp, Ctrl-PgDn", {"\x1b[5;5~\x1b[6;5~"}, {388, 374}},
+      {"Ctrl and Alt with F5", {"\x1b[15;5~\x1b[15;3~"}, {354, 364}},
+      {"Shift, Ctrl, Alt with F1",
+       {"\x1b[1;2P\x1b[1;5P\x1b[1;3P"},
+       {Scan(84), Scan(94), Scan(104)}},
+      {"Ctrl with the cursor keys",
+       {"\x1b[1;5D\x1b[1;5C\x1b[1;5H\x1b[1;5F"},
+       {key::kCtrlLeft, key::kCtrlRight, key::kCtrlHome, key::kCtrlEnd}},
+      {"Shift leaves a cursor key as it is", {"\x1b[1;2A"}, {328}},
+      {"Alt wins over Ctrl and Shift", {"\x1b[15;8~"}, {364}},
+      {"Meta counts as Alt", {"\x1b[15;9~"}, {364}},
+      {"modifier digits after Esc O", {"\x1bO5P"}, {Scan(94)}},
+      {"Esc before a key's sequence is Alt", {"\x1b\x1b[15~\x1b\x1bOA"}, {364, Scan(152)}},
+      {"Esc before an already modified key leaves it", {"\x1b\x1b[5;5~"}, {388}},
+      {"the keypad in application mode types",
+       {"\x1bOq\x1bOp\x1bOn\x1bOM"},
+       {'1', '0', '.', key::kEnter}},
+  });
+}
+
+TEST(KeyDecoderTest, LinuxConsoleAndRxvtKeys) {
+  ExpectDecoded({
+      {"Linux console F1-F5", {"\x1b[[A\x1b[[B\x1b[[E"}, {315, 316, 319}},
+      {"rxvt Home, End", {"\x1b[7~\x1b[8~"}, {327, 335}},
+      {"rxvt F1 and F10", {"\x1b[11~\x1b[21~"}, {315, 324}},
+      {"rxvt Ctrl with PgUp and F5", {"\x1b[5^\x1b[15^"}, {388, 354}},
+      {"rxvt Shift-F5, Shift-Del", {"\x1b[15$\x1b[3$"}, {Scan(88), key::kDel}},
+      {"rxvt Ctrl-Left, Ctrl-Right", {"\x1bOd\x1bOc"}, {key::kCtrlLeft, key::kCtrlRight}},
+      {"rxvt Shift-Up", {"\x1b[a"}, {328}},
+  });
+}
+
+// None of these may act as Esc, as letters or as digits: a form would be
+// left without saving, a letter at the menu would choose a command.
+TEST(KeyDecoderTest, UnknownSequencesAreDroppedWhole) {
+  ExpectDecoded({
+      {"Shift-F3 of a vt220 (F13)", {"\x1b[25~x"}, {'x'}},
+      {"Ctrl-Shift-Tab", {"\x1b[1;5Zx"}, {'x'}},
+      {"a key in the CSI u form", {"\x1b[57;5ux"}, {'x'}},
+      {"keypad 5 (Begin)", {"\x1b[Ex\x1bOEx"}, {'x', 'x'}},
+      {"focus reports", {"\x1b[I\x1b[O"}, {}},
+      {"bracketed paste marks around text", {"\x1b[200~ab\x1b[201~"}, {'a', 'b'}},
+      {"a private query answer", {"\x1b[?1;2c"}, {}},
+      {"an intermediate byte", {"\x1b[1 q\x1b[1;2$yx"}, {'x'}},
+      {"sub-parameters", {"\x1b[1:5A"}, {}},
+      {"a bad modifier", {"\x1b[1;99A\x1b[5;0~"}, {}},
+      {"too many parameters", {"\x1b[1;2;3;4;5~"}, {}},
+      {"a huge parameter", {"\x1b[99999999999999999999~"}, {}},
+      {"an endless sequence ends at its final byte",
+       {"\x1b[" + std::string(5000, '1') + "~y"},
+       {'y'}},
+      {"Linux-console form with a wrong letter", {"\x1b[[Z"}, {}},
+      {"a sequence cut short by the wait", {"\x1b[1;5", "A"}, {'A'}},
+      {"Esc O cut short", {"\x1bO5", "P"}, {'P'}},
+  });
+}
+
+TEST(KeyDecoderTest, StrayBytesBreakASequenceAndCountAsThemselves) {
+  ExpectDecoded({
+      {"Enter inside a sequence", {"\x1b[1\r"}, {key::kEnter}},
+      {"Esc starts a new sequence", {"\x1b[1\x1b[B"}, {336}},
+      {"text inside a sequence", {"\x1b[é"}, {130}},
+      {"Esc breaks a character", {"\xc3\x1b[A"}, {328}},
+  });
+}
+
+TEST(KeyDecoderTest, BoundSequencesComeFirst) {
   KeyDecoder decoder;
-  decoder.FeedMouse(80, 25);
-  const auto event = decoder.Next();
-  ASSERT_TRUE(event.has_value());
-  EXPECT_EQ(event->code, key::kMouseClick);
-  EXPECT_EQ(event->x, 80);
-  EXPECT_EQ(event->y, 25);
-  EXPECT_FALSE(decoder.Next().has_value());
+  decoder.Bind("\x1b[25~", key::kF3);   // a terminal's own F3
+  decoder.Bind("\x1b[11~", key::kF10);  // overrides the built-in F1
+  decoder.Bind("\x1b[11~", key::kF2);   // the first binding stands
+  decoder.Bind("\x7f", key::kDel);      // no Esc: ignored
+  ExpectDecoded(
+      {
+          {"a bound sequence", {"\x1b[25~"}, {key::kF3}},
+          {"ahead of the built-in form", {"\x1b[11~"}, {key::kF10}},
+          {"with Alt", {"\x1b\x1b[11~"}, {Scan(113)}},
+          {"the other forms still work", {"\x1b[12~\x7f"}, {316, key::kBackspace}},
+      },
+      decoder);
+}
+
+TEST(KeyDecoderTest, MousePressesCarryTheirCell) {
+  KeyDecoder decoder;
+  auto events = [&](const std::string& bytes) {
+    decoder.Feed(bytes);
+    std::vector<std::vector<int>> out;
+    while (auto e = decoder.Next()) out.push_back({e->code, e->x, e->y});
+    EXPECT_FALSE(decoder.Pending()) << bytes;
+    return out;
+  };
+  using Events = std::vector<std::vector<int>>;
+  // X10 form: Esc [ M, then 32 + button, column, row.
+  EXPECT_EQ(events("\x1b[M *%\x1b[M#*%"), (Events{{513, 10, 5}}));
+  EXPECT_EQ(events("\x1b[M p9"), (Events{{513, 80, 25}}));
+  EXPECT_EQ(events("\x1b[M!*%\x1b[M`*%"), Events{}) << "right button, wheel";
+  // The bytes of an X10 report are taken raw, high bytes and Esc included.
+  EXPECT_EQ(events("\x1b[M \xc3\x9bx"), (Events{{513, 163, 123}, {'x', 0, 0}}));
+  EXPECT_EQ(events("\x1b[M\x1b[Ax"), (Events{{'x', 0, 0}}));
+  // SGR form: Esc [ < button ; column ; row M (press) or m (release).
+  EXPECT_EQ(events("\x1b[<0;10;5M\x1b[<0;10;5m"), (Events{{513, 10, 5}}));
+  EXPECT_EQ(events("\x1b[<16;3;4M"), (Events{{513, 3, 4}})) << "with Ctrl";
+  EXPECT_EQ(events("\x1b[<2;3;4M\x1b[<32;3;4M\x1b[<64;3;4M\x1b[<0;0;4M"), Events{});
+}
+
+TEST(KeyDecoderTest, PendingTellsHowLongToWait) {
+  KeyDecoder decoder;
+  EXPECT_FALSE(decoder.Pending());
+  decoder.Feed("\x1b");
+  EXPECT_TRUE(decoder.Pending());
+  EXPECT_TRUE(decoder.MayBeLoneKey());
+  decoder.Feed("O");
+  EXPECT_TRUE(decoder.MayBeLoneKey()) << "Alt-O so far";
+  decoder.Feed("5");
+  EXPECT_TRUE(decoder.Pending());
+  EXPECT_FALSE(decoder.MayBeLoneKey());
+  decoder.Feed("P");
+  EXPECT_FALSE(decoder.Pending());
+  decoder.Feed("\x1b[");
+  EXPECT_FALSE(decoder.MayBeLoneKey());
+  decoder.Feed("\xc3");
+  EXPECT_TRUE(decoder.Pending()) << "half a character";
+}
+
+TEST(KeyDecoderTest, SingleByteText) {
+  std::array<char32_t, 128> latin1{};
+  for (int b = 0xA0; b < 0x100; ++b) latin1[b - 0x80] = static_cast<char32_t>(b);
+  KeyDecoder decoder;
+  decoder.UseSingleByteText(latin1);
+  ExpectDecoded(
+      {
+          {"a byte is a character", {"\xe9\xdf"}, {130, 225}},
+          {"a byte with no character is refused", {"\x85x"}, {'x'}},
+          {"Alt with a high byte does nothing", {"\x1b\xe9y"}, {'y'}},
+          {"sequences as before", {"\x1b[A"}, {328}},
+      },
+      decoder);
 }
 
 TEST(KeyDecoderTest, RefusedTextIsReportedOnce) {
   KeyDecoder decoder;
-  decoder.FeedChar('a');
+  decoder.Feed("a");
   EXPECT_FALSE(decoder.TakeRefused());
-  decoder.FeedChar(U'€');
-  decoder.FeedChar(U'中');
+  decoder.Feed("€中");
   EXPECT_TRUE(decoder.TakeRefused());
   EXPECT_FALSE(decoder.TakeRefused());
+  decoder.Feed("\xc3");
+  decoder.Timeout();
+  EXPECT_TRUE(decoder.TakeRefused()) << "half a character, then nothing";
 }
 
 }  // namespace

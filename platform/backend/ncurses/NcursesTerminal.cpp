@@ -15,6 +15,7 @@
 #include <cstring>
 #include <cwchar>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -37,17 +38,14 @@ namespace {
 constexpr int kWidth = Screen::kWidth;
 constexpr int kHeight = Screen::kHeight;
 
-// How long ncurses waits after Esc for the rest of a key's sequence, and how
-// long we then wait for a letter that would make it Alt+letter. Terminals send
-// either in one burst, so a short wait tells them from a lone Esc.
-constexpr int kEscDelayMs = 25;
-constexpr int kAltWaitMs = 25;
+// After an Esc (or Esc O), how long to wait for more before it counts as the
+// key alone: terminals send a key's sequence, and Alt+letter, in one burst.
+// Once a sequence has begun, its rest may take longer, over a slow line.
+constexpr int kLoneKeyWaitMs = 50;
+constexpr int kSequenceWaitMs = 250;
 
 // A blocking read that keeps failing means the terminal has gone away.
 constexpr int kLostTerminalErrors = 100;
-
-// Codes for key sequences the terminal description lacks, above ncurses' own.
-constexpr int kFirstOwnKeyCode = KEY_MAX + 1;
 
 // Shown instead of the screen while the terminal is too small for it.
 constexpr const char* kTooSmallNotice =
@@ -61,46 +59,21 @@ constexpr std::array<short, 8> kCursesColour = {COLOR_BLACK,  COLOR_BLUE, COLOR_
                                                 COLOR_CYAN,   COLOR_RED,  COLOR_MAGENTA,
                                                 COLOR_YELLOW, COLOR_WHITE};
 
-// Keys with a standard curses code.
-struct StandardKey {
-  int curses;
-  KeyCode code;
-};
-constexpr StandardKey kStandardKeys[] = {
-    {KEY_UP, key::kUp},       {KEY_DOWN, key::kDown},     {KEY_LEFT, key::kLeft},
-    {KEY_RIGHT, key::kRight}, {KEY_HOME, key::kHome},     {KEY_END, key::kEnd},
-    {KEY_PPAGE, key::kPgUp},  {KEY_NPAGE, key::kPgDn},    {KEY_IC, key::kIns},
-    {KEY_DC, key::kDel},      {KEY_BTAB, key::kShiftTab}, {KEY_BACKSPACE, key::kBackspace},
-    {KEY_ENTER, key::kEnter}, {KEY_A1, key::kHome},       {KEY_A3, key::kPgUp},
-    {KEY_C1, key::kEnd},      {KEY_C3, key::kPgDn},
-};
-
-// Keys whose curses code differs between terminal types, or that have none:
-// found at run time by the extended capability name, and by the sequences
-// xterm-like terminals (first) and rxvt send. A capability name is only
-// trusted where its meaning is the same on every terminal.
-struct ModifiedKey {
-  const char* capability;
-  std::array<const char*, 2> sequences;
-  KeyCode code;
-};
-const ModifiedKey kModifiedKeys[] = {
-    {"kPRV5", {"\033[5;5~", "\033[5^"}, key::kCtrlPgUp},
-    {"kNXT5", {"\033[6;5~", "\033[6^"}, key::kCtrlPgDn},
-    {"kLFT5", {"\033[1;5D", "\033Od"}, key::kCtrlLeft},
-    {"kRIT5", {"\033[1;5C", "\033Oc"}, key::kCtrlRight},
-    {"kHOM5", {"\033[1;5H", "\033[7^"}, key::kCtrlHome},
-    {"kEND5", {"\033[1;5F", "\033[8^"}, key::kCtrlEnd},
-    {nullptr, {"\033[15;5~", "\033[15^"}, key::kCtrlF5},
-    {nullptr, {"\033[15;3~", nullptr}, key::kAltF5},
-};
-// Where the function keys are numbered as on xterm (12 per modifier: Shift
-// from kf13, Ctrl from kf25, Alt from kf49), these name Ctrl-F5 and Alt-F5.
-struct NumberedKey {
+// The keys whose sequences a terminal description names, by capability.
+// The decoder knows the common forms of these itself; the description adds
+// those of terminals that send something else.
+struct DescribedKey {
   const char* capability;
   KeyCode code;
 };
-constexpr NumberedKey kXtermNumberedKeys[] = {{"kf29", key::kCtrlF5}, {"kf53", key::kAltF5}};
+constexpr DescribedKey kDescribedKeys[] = {
+    {"kcuu1", key::kUp},   {"kcud1", key::kDown}, {"kcub1", key::kLeft},    {"kcuf1", key::kRight},
+    {"khome", key::kHome}, {"kend", key::kEnd},   {"kpp", key::kPgUp},      {"knp", key::kPgDn},
+    {"kich1", key::kIns},  {"kdch1", key::kDel},  {"kcbt", key::kShiftTab}, {"kf1", key::kF1},
+    {"kf2", key::kF2},     {"kf3", key::kF3},     {"kf4", key::kF4},        {"kf5", key::kF5},
+    {"kf6", key::kF6},     {"kf7", key::kF7},     {"kf8", key::kF8},        {"kf9", key::kF9},
+    {"kf10", key::kF10},   {"kf11", key::kF11},   {"kf12", key::kF12},
+};
 
 // Room for the sequences that take a terminal out of full-screen mode.
 constexpr std::size_t kResetCapacity = 256;
@@ -151,7 +124,6 @@ struct NcursesTerminal::Impl {
 
   std::array<wchar_t, 256> glyphs{};
   std::array<Style, 256> styles{};
-  std::vector<std::pair<int, KeyCode>> modifiedKeys;
 
   std::vector<Cell> frame = std::vector<Cell>(kWidth * kHeight);
   bool frameValid = false;
@@ -161,6 +133,7 @@ struct NcursesTerminal::Impl {
   bool noticeShown = false;
 
   KeyDecoder decoder;
+  std::optional<InputEvent> heldEvent;  // taken by EventWaiting, not yet given out
   int lostErrors = 0;
 
   Impl(std::FILE* input, std::FILE* output, const char* termType);
@@ -176,8 +149,7 @@ struct NcursesTerminal::Impl {
   void CheckSize();
 
   bool ReadOne(int timeoutMs);
-  void TranslateKey(int code);
-  void TakeMouse();
+  std::optional<InputEvent> NextEvent();
   void SaveModes(std::FILE* input, std::FILE* output);
   void SetUpResetBytes();
   void GiveBack();
@@ -277,16 +249,14 @@ void NcursesTerminal::Impl::Init() {
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
+  keypad(stdscr, FALSE);
   meta(stdscr, TRUE);
   scrollok(stdscr, FALSE);
   leaveok(stdscr, FALSE);
   // Without this, a refresh stops half-way whenever a key is waiting.
   typeahead(-1);
-  set_escdelay(kEscDelayMs);
+  // Turns the terminal's mouse reports on; the decoder reads them.
   mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED, nullptr);
-  // Presses are reported at once instead of after the double-click interval.
-  mouseinterval(0);
   SetUpGlyphs();
   SetUpColours();
   SetUpKeys();
@@ -350,24 +320,18 @@ void NcursesTerminal::Impl::SetUpColours() {
   }
 }
 
+// Keys are read as the bytes the terminal sends and decoded here, not by
+// curses: curses would pass on a sequence it does not know as Esc and
+// letters, and its keypad mode is lost when the program is suspended.
 void NcursesTerminal::Impl::SetUpKeys() {
-  int ownCode = kFirstOwnKeyCode;
-  auto bind = [&](const std::string& sequence, KeyCode code) {
-    if (sequence.empty()) return;
-    int curses = key_defined(sequence.c_str());
-    if (curses == 0 && define_key(sequence.c_str(), ownCode) == OK) curses = ownCode++;
-    // -1: the sequence is the start of another key's; leave that key alone.
-    if (curses > 0) modifiedKeys.emplace_back(curses, code);
-  };
-  for (const ModifiedKey& k : kModifiedKeys) {
-    if (k.capability != nullptr) bind(Capability(k.capability), k.code);
-    for (const char* sequence : k.sequences) {
-      if (sequence != nullptr) bind(sequence, k.code);
-    }
+  for (const DescribedKey& k : kDescribedKeys) decoder.Bind(Capability(k.capability), k.code);
+  if (LocaleIsUtf8()) return;
+  std::array<char32_t, 128> upperHalf{};
+  for (int b = 0x80; b < 0x100; ++b) {
+    const wint_t wide = btowc(b);
+    upperHalf[b - 0x80] = wide == WEOF ? 0 : static_cast<char32_t>(wide);
   }
-  if (Capability("kf5") == "\033[15~" && Capability("kf17") == "\033[15;2~") {
-    for (const NumberedKey& k : kXtermNumberedKeys) bind(Capability(k.capability), k.code);
-  }
+  decoder.UseSingleByteText(upperHalf);
 }
 
 void NcursesTerminal::Impl::CheckSize() {
@@ -428,10 +392,9 @@ void NcursesTerminal::Impl::ShowNotice() {
 // time (timeoutMs: -1 blocks, 0 only looks).
 bool NcursesTerminal::Impl::ReadOne(int timeoutMs) {
   wtimeout(stdscr, timeoutMs);
-  wint_t ch = 0;
   errno = 0;
-  const int r = wget_wch(stdscr, &ch);
-  if (r == ERR) {
+  const int ch = wgetch(stdscr);
+  if (ch == ERR) {
     if (timeoutMs < 0 && errno != EINTR && ++lostErrors >= kLostTerminalErrors) {
       // The terminal is gone (hung up, or input closed): end as on SIGHUP.
       GiveBack();
@@ -442,7 +405,7 @@ bool NcursesTerminal::Impl::ReadOne(int timeoutMs) {
     return false;
   }
   lostErrors = 0;
-  if (r == KEY_CODE_YES && ch == KEY_RESIZE) {
+  if (ch == KEY_RESIZE) {
     CheckSize();
     noticeShown = false;
     if (tooSmall) {
@@ -452,47 +415,21 @@ bool NcursesTerminal::Impl::ReadOne(int timeoutMs) {
     }
     return true;
   }
-  if (tooSmall) return true;
-  if (r == KEY_CODE_YES) {
-    if (ch == KEY_MOUSE) {
-      TakeMouse();
-    } else {
-      TranslateKey(static_cast<int>(ch));
-    }
-  } else {
-    decoder.FeedChar(static_cast<char32_t>(ch));
-  }
+  if (ch >= 0 && ch <= 0xFF) decoder.Feed(static_cast<std::uint8_t>(ch));
   if (decoder.TakeRefused()) beep();
   return true;
 }
 
-void NcursesTerminal::Impl::TranslateKey(int code) {
-  if (code >= KEY_F(1) && code <= KEY_F(10)) {
-    decoder.FeedKey(static_cast<KeyCode>(key::kF1 + (code - KEY_F(1))));
-    return;
+// The next event for the program. Keys typed while the terminal is too small
+// are dropped, and presses off the 80 x 25 canvas mean nothing.
+std::optional<InputEvent> NcursesTerminal::Impl::NextEvent() {
+  if (heldEvent) return std::exchange(heldEvent, std::nullopt);
+  while (auto event = decoder.Next()) {
+    if (tooSmall) continue;
+    if (event->code == key::kMouseClick && (event->x > kWidth || event->y > kHeight)) continue;
+    return event;
   }
-  for (const StandardKey& k : kStandardKeys) {
-    if (k.curses == code) {
-      decoder.FeedKey(k.code);
-      return;
-    }
-  }
-  for (const auto& [curses, pc] : modifiedKeys) {
-    if (curses == code) {
-      decoder.FeedKey(pc);
-      return;
-    }
-  }
-  // Any other key has no code in the program.
-}
-
-// Presses only, and only on the 80 x 25 canvas.
-void NcursesTerminal::Impl::TakeMouse() {
-  MEVENT event{};
-  if (getmouse(&event) != OK) return;
-  if ((event.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) == 0) return;
-  if (event.x < 0 || event.x >= kWidth || event.y < 0 || event.y >= kHeight) return;
-  decoder.FeedMouse(event.x + 1, event.y + 1);
+  return std::nullopt;
 }
 
 // Runs from the program or an exit handler, never from a signal handler. An
@@ -563,9 +500,11 @@ void NcursesTerminal::Show(const Screen& screen) {
 InputEvent NcursesTerminal::WaitEvent() {
   Impl& t = *impl_;
   for (;;) {
-    if (auto event = t.decoder.Next()) return *event;
+    if (auto event = t.NextEvent()) return *event;
     if (t.decoder.Pending()) {
-      if (!t.ReadOne(kAltWaitMs)) t.decoder.Timeout();
+      if (!t.ReadOne(t.decoder.MayBeLoneKey() ? kLoneKeyWaitMs : kSequenceWaitMs)) {
+        t.decoder.Timeout();
+      }
     } else {
       t.ReadOne(-1);
     }
@@ -574,12 +513,14 @@ InputEvent NcursesTerminal::WaitEvent() {
 
 bool NcursesTerminal::EventWaiting() {
   Impl& t = *impl_;
-  // Input that decodes to nothing (a mouse release, a refused character) is
-  // read past, so that it does not count as a waiting key.
-  while (!t.decoder.HasEvent() && !t.decoder.Pending()) {
+  // Input that decodes to nothing (a mouse release, a refused character, an
+  // unknown sequence) is read past, so that it does not count as a key.
+  for (;;) {
+    if (t.heldEvent) return true;
+    t.heldEvent = t.NextEvent();
+    if (t.heldEvent || t.decoder.Pending()) return true;
     if (!t.ReadOne(0)) return false;
   }
-  return true;
 }
 
 void NcursesTerminal::Tone(int hz, int ms) {
