@@ -2,7 +2,7 @@
 # Installs, with apt-get, only the packages this machine still lacks.
 # Usage: deps.sh build|test|fuzz
 set -euo pipefail
-need=(cmake ninja-build g++ libncurses-dev)
+need=(cmake ninja-build g++ libncurses-dev libical-dev)
 # The fuzz targets need Clang and its libFuzzer runtime.
 fuzz=(clang libclang-rt-dev)
 case "${1:-build}" in

@@ -281,6 +281,12 @@ void EnsureReminderFile(const fs::path& file, FileOps& ops) {
 }
 
 void AppendReminderEntry(const fs::path& file, const ReminderEntry& entry, FileOps& ops) {
+  AppendReminderEntries(file, {entry}, ops);
+}
+
+void AppendReminderEntries(const fs::path& file, const std::vector<ReminderEntry>& entries,
+                           FileOps& ops) {
+  if (entries.empty()) return;
   // Read access too: the last byte tells whether the file ends in a line end.
   const int fd = OpenLocked(ops, file, O_RDWR | O_APPEND | O_CLOEXEC, true, kAppending, file);
   const auto fail = [&](int err, std::string_view operation) {
@@ -298,8 +304,10 @@ void AppendReminderEntry(const fs::path& file, const ReminderEntry& entry, FileO
     if (got != 1) fail(got < 0 ? errno : EIO, kAppending);
     line = LineEndAfter(last);
   }
-  line += JoinReminderEntry(entry);
-  line += kLineEnd;
+  for (const ReminderEntry& entry : entries) {
+    line += JoinReminderEntry(entry);
+    line += kLineEnd;
+  }
   ssize_t written;
   do written = ops.Write(fd, line.data(), line.size());
   while (written < 0 && errno == EINTR);

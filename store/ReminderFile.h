@@ -44,6 +44,11 @@ void EnsureReminderFile(const std::filesystem::path& file, FileOps& ops = System
 // that falls short is undone. The file must exist (it is not created here).
 void AppendReminderEntry(const std::filesystem::path& file, const ReminderEntry& entry,
                          FileOps& ops = SystemFileOps());
+// The same for several lines at once, all in the one write: a failure leaves
+// none of them. Nothing is done for none.
+void AppendReminderEntries(const std::filesystem::path& file,
+                           const std::vector<ReminderEntry>& entries,
+                           FileOps& ops = SystemFileOps());
 
 // Replaces the file's lines with what `edit` returns for the lines it holds
 // now: under the lock, the file is read again and `edit` is called with its

@@ -1,0 +1,20 @@
+#pragma once
+// Ownership of libical's components and strings, so that every way out of a
+// function frees them.
+
+#include <libical/ical.h>
+
+#include <memory>
+#include <string>
+
+namespace bn {
+
+struct IcalComponentFree {
+  void operator()(icalcomponent* component) const { icalcomponent_free(component); }
+};
+using IcalComponent = std::unique_ptr<icalcomponent, IcalComponentFree>;
+
+// The component's iCalendar text; libical's buffer is freed here.
+std::string IcalText(icalcomponent* component);
+
+}  // namespace bn

@@ -1,0 +1,242 @@
+// bellnotes-ical: the reminders in every other calendar program, and events
+// from there as reminders, through iCalendar files.
+//
+//   bellnotes-ical export [--file PATH] [--holidays]
+//   bellnotes-ical import [--file PATH] [--dry-run] CALENDAR.ics
+
+#include <libical/ical.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "icalendar/CalendarExport.h"
+#include "icalendar/CalendarImport.h"
+#include "platform/os/Fatal.h"
+#include "report/BufferedWriter.h"
+#include "store/ReminderFile.h"
+
+namespace bn {
+namespace {
+
+constexpr int kSuccess = 0;
+constexpr int kNotCalendarStatus = 1;
+constexpr int kUsageStatus = 2;
+
+constexpr std::string_view kUsage =
+    "Usage: bellnotes-ical export [--file PATH] [--holidays]\n"
+    "       bellnotes-ical import [--file PATH] [--dry-run] CALENDAR.ics\n";
+constexpr std::string_view kVersion = "bellnotes-ical (BELLNOTES) 3.0\n";
+constexpr std::string_view kHelp =
+    "Usage: bellnotes-ical export [--file PATH] [--holidays]\n"
+    "       bellnotes-ical import [--file PATH] [--dry-run] CALENDAR.ics\n"
+    "Takes the reminders of BELLNOTES to other calendar programs and brings\n"
+    "events from them, as iCalendar (.ics) files.\n"
+    "\n"
+    "export  writes every reminder as an event of one calendar to standard\n"
+    "        output; lines that are never due are left out and counted.\n"
+    "import  appends the events of CALENDAR.ics that reminders can express:\n"
+    "        single days, spans of whole days, and events repeated every year,\n"
+    "        month, week (on one weekday) or day without an end. Everything\n"
+    "        else is skipped, with its reason, on standard error.\n"
+    "\n"
+    "  --file PATH  the reminder file (default: OUTFILE in the current directory)\n"
+    "  --holidays   export the built-in holidays too\n"
+    "  --dry-run    print the lines an import would add, and add nothing\n"
+    "  --help       show this help and exit\n"
+    "  --version    show the version and exit\n"
+    "\n"
+    "Times are local: an exported time belongs to no zone, an imported one in a\n"
+    "zone is turned into local time. SOURCE_DATE_EPOCH, when set, is the time\n"
+    "stamp of the exported events.\n"
+    "\n"
+    "Exit status: 0 on success; 1 when CALENDAR.ics is no iCalendar file; 2 for\n"
+    "a bad argument; when a file cannot be read or written, the I/O error code\n"
+    "of BELLNOTES (2 file not found, 3 path not found, 5 access denied, ...).\n";
+
+constexpr std::string_view kFileOption = "--file";
+constexpr std::string_view kFileOptionWithValue = "--file=";
+
+enum class Action { kExport, kImport, kHelp, kVersion, kBadArguments };
+
+struct Request {
+  Action action = Action::kBadArguments;
+  std::string problem;  // what is wrong, for kBadArguments
+  std::string file = kReminderFileName;
+  std::string calendar;  // import: the .ics file
+  bool holidays = false;
+  bool dryRun = false;
+};
+
+void WriteOut(int fd, std::string_view text) {
+  BufferedWriter out(fd);
+  out.Write(text);
+  out.Flush();
+}
+
+void Say(std::string_view message) {
+  WriteOut(STDERR_FILENO, "bellnotes-ical: " + std::string(message) + "\n");
+}
+
+std::string Quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+Request BadArguments(std::string problem) {
+  Request request;
+  request.action = Action::kBadArguments;
+  request.problem = std::move(problem);
+  return request;
+}
+
+Request ParseArguments(int argc, char** argv) {
+  Request request;
+  bool command = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "--version") {
+      request.action = arg == "--help" ? Action::kHelp : Action::kVersion;
+      return request;
+    }
+    if (arg == kFileOption) {
+      if (i + 1 >= argc) return BadArguments("option --file needs a file name");
+      request.file = argv[++i];
+    } else if (arg.starts_with(kFileOptionWithValue)) {
+      request.file = std::string(arg.substr(kFileOptionWithValue.size()));
+    } else if (arg == "--holidays" && request.action == Action::kExport) {
+      request.holidays = true;
+    } else if (arg == "--dry-run" && request.action == Action::kImport) {
+      request.dryRun = true;
+    } else if (arg.starts_with("-")) {
+      return BadArguments("unknown option " + Quoted(arg));
+    } else if (!command && (arg == "export" || arg == "import")) {
+      request.action = arg == "export" ? Action::kExport : Action::kImport;
+      command = true;
+    } else if (!command) {
+      return BadArguments("unknown command " + Quoted(arg) + ", expected export or import");
+    } else if (request.action == Action::kImport && request.calendar.empty()) {
+      request.calendar = std::string(arg);
+    } else {
+      return BadArguments("too many arguments");
+    }
+  }
+  if (!command) return BadArguments("no command given");
+  if (request.file.empty()) return BadArguments("option --file needs a file name");
+  if (request.action == Action::kImport && request.calendar.empty()) {
+    return BadArguments("import needs the calendar file to read");
+  }
+  return request;
+}
+
+int CannotRead(const std::string& file, const FileError& error) {
+  Say("cannot read " + file + ": " + error.reason);
+  return error.code != 0 ? error.code : ioerr::kDiskReadError;
+}
+
+// SOURCE_DATE_EPOCH when set (a build that must come out the same each time),
+// else now; false when it is set to something that is no time.
+bool StampTime(std::int64_t& stamp) {
+  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+  if (epoch == nullptr) {
+    stamp = static_cast<std::int64_t>(std::time(nullptr));
+    return true;
+  }
+  char* end = nullptr;
+  errno = 0;
+  const long long value = std::strtoll(epoch, &end, 10);
+  if (*epoch == '\0' || *end != '\0' || errno != 0 || value < 0) return false;
+  stamp = value;
+  return true;
+}
+
+int RunExport(const Request& request) {
+  ExportOptions options;
+  options.withHolidays = request.holidays;
+  if (!StampTime(options.stamp)) {
+    Say("SOURCE_DATE_EPOCH is no time in seconds since 1970");
+    return kUsageStatus;
+  }
+  std::string bytes;
+  FileError error;
+  if (!TryReadFileBytes(request.file, bytes, error)) return CannotRead(request.file, error);
+  const CalendarExport calendar = ExportCalendar(bytes, options);
+
+  BufferedWriter out(STDOUT_FILENO);
+  out.Write(calendar.text);
+  if (!out.Flush()) {
+    Say(std::string("cannot write the calendar: ") + std::strerror(out.error()));
+    return DosErrorCode(out.error(), true);
+  }
+  if (calendar.neverDue > 0) {
+    Say(std::to_string(calendar.neverDue) + (calendar.neverDue == 1 ? " line is" : " lines are") +
+        " never due and left out (unknown class, malformed date, reversed span or unpadded "
+        "weekday)");
+  }
+  return kSuccess;
+}
+
+int RunImport(const Request& request) {
+  std::string text;
+  FileError error;
+  if (!TryReadFileBytes(request.calendar, text, error)) return CannotRead(request.calendar, error);
+  const CalendarImport calendar = ImportCalendar(text);
+  if (!calendar.error.empty()) {
+    Say(request.calendar + " cannot be imported: " + calendar.error + "; nothing was added");
+    return kNotCalendarStatus;
+  }
+  std::string report;
+  for (const std::string& skipped : calendar.skipped) report += "skipped " + skipped + "\n";
+  WriteOut(STDERR_FILENO, report);
+
+  if (request.dryRun) {
+    std::string lines;
+    for (const ReminderEntry& entry : calendar.entries) lines += JoinReminderEntry(entry) + "\n";
+    BufferedWriter out(STDOUT_FILENO);
+    out.Write(lines);
+    if (!out.Flush()) {
+      Say(std::string("cannot write the lines: ") + std::strerror(out.error()));
+      return DosErrorCode(out.error(), true);
+    }
+  } else {
+    // One locked write: an import adds all its lines or, failing, none.
+    AppendReminderEntries(request.file, calendar.entries);
+  }
+  WriteOut(STDERR_FILENO, std::to_string(calendar.entries.size()) +
+                              (request.dryRun ? " to import, " : " imported, ") +
+                              std::to_string(calendar.skipped.size()) + " skipped\n");
+  return kSuccess;
+}
+
+}  // namespace
+}  // namespace bn
+
+int main(int argc, char** argv) {
+  using namespace bn;
+  // libical may be built to abort on the errors it finds in a file; here a
+  // damaged calendar is reported, not a crash.
+  icalerror_set_errors_are_fatal(0);
+  const Request request = ParseArguments(argc, argv);
+  switch (request.action) {
+    case Action::kHelp:
+      WriteOut(STDOUT_FILENO, kHelp);
+      return kSuccess;
+    case Action::kVersion:
+      WriteOut(STDOUT_FILENO, kVersion);
+      return kSuccess;
+    case Action::kBadArguments:
+      Say(request.problem);
+      WriteOut(STDERR_FILENO, kUsage);
+      return kUsageStatus;
+    case Action::kExport:
+      return RunExport(request);
+    case Action::kImport:
+      return RunImport(request);
+  }
+  return kSuccess;
+}
