@@ -61,6 +61,8 @@ bool HasZoneName(icalproperty* property) {
 
 // `zoneNamed`: the value came with a TZID, which must then be known.
 std::variant<LocalMoment, const char*> ToLocal(icaltimetype time, bool zoneNamed) {
+  // A time such as 25:00, which libical reads as it stands, is the next day's 01:00.
+  if (!time.is_date) time = icaltime_normalize(time);
   if (time.year < 1 || time.year > 9999) return kOutOfRange;
   if (time.is_date) return LocalMoment{DateToJulian(time.month, time.day, time.year), {}};
   const icaltimezone* zone = icaltime_get_timezone(time);
@@ -82,7 +84,9 @@ std::variant<LocalMoment, const char*> ToLocal(icaltimetype time, bool zoneNamed
 // (neither given) the start's day for a whole day and the start for a time.
 std::variant<LocalMoment, const char*> EndOf(icalcomponent* vevent, const LocalMoment& start) {
   icalproperty* dtend = icalcomponent_get_first_property(vevent, ICAL_DTEND_PROPERTY);
-  if (dtend != nullptr) return ToLocal(icalproperty_get_dtend(dtend), HasZoneName(dtend));
+  // The component's own reading resolves a TZID against the calendar's
+  // VTIMEZONEs and the zones libical knows.
+  if (dtend != nullptr) return ToLocal(icalcomponent_get_dtend(vevent), HasZoneName(dtend));
   LocalMoment end = start;
   if (!start.minute) end.day += 1;
   if (icalproperty* duration = icalcomponent_get_first_property(vevent, ICAL_DURATION_PROPERTY)) {
@@ -160,7 +164,7 @@ Outcome EventOf(icalcomponent* vevent, const std::set<std::string>& changedUids)
   if (HasAny(vevent, ICAL_RECURRENCEID_PROPERTY)) return kChangedOccurrence;
   icalproperty* dtstart = icalcomponent_get_first_property(vevent, ICAL_DTSTART_PROPERTY);
   if (dtstart == nullptr) return kNoStart;
-  const icaltimetype origin = icalproperty_get_dtstart(dtstart);
+  const icaltimetype origin = icalcomponent_get_dtstart(vevent);
   if (icaltime_is_null_time(origin)) return kNoStart;
 
   const auto start = ToLocal(origin, HasZoneName(dtstart));
