@@ -1,5 +1,6 @@
 #include "icalendar/CalendarImport.h"
 
+#include <algorithm>
 #include <ctime>
 #include <optional>
 #include <set>
@@ -41,6 +42,10 @@ constexpr const char* kNotCalendar =
     "no complete iCalendar calendar in it (BEGIN:VCALENDAR ... END:VCALENDAR), "
     "or it is cut short";
 constexpr const char* kDamaged = "it is damaged: ";
+// libical's reader takes time that grows with the square of a line's length
+// (a line of 4 MiB costs seconds), and calendars fold their lines at 75
+// bytes: a longer line is no calendar meant for people.
+constexpr std::size_t kLongestLine = 64 * 1024;
 
 using Outcome = std::variant<ReminderEvent, const char*>;
 
@@ -262,6 +267,17 @@ CalendarImport ImportCalendar(std::string_view text) {
   if (text.find('\0') != std::string_view::npos) {
     result.error = kBinary;
     return result;
+  }
+  std::size_t lineNumber = 1;
+  for (std::string_view rest = text; !rest.empty(); ++lineNumber) {
+    const std::size_t lineFeed = rest.find('\n');
+    if (std::min(lineFeed, rest.size()) > kLongestLine) {
+      result.error = "line " + std::to_string(lineNumber) + " is longer than " +
+                     std::to_string(kLongestLine) + " bytes";
+      return result;
+    }
+    if (lineFeed == std::string_view::npos) break;
+    rest.remove_prefix(lineFeed + 1);
   }
   const IcalComponent root(icalparser_parse_string(std::string(text).c_str()));
   const std::vector<icalcomponent*> calendars =

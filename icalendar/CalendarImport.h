@@ -14,6 +14,10 @@
 // that is no event, an interval, an end, several weekdays, exceptions (RDATE,
 // EXDATE, EXRULE, changed occurrences), times over several days, an unknown
 // zone.
+//
+// A text with a NUL byte, with no complete VCALENDAR, with a component left
+// open, or with a line longer than 64 KiB is no calendar to read: nothing of
+// it is taken.
 
 #include <string>
 #include <string_view>

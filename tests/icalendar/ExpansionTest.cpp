@@ -134,6 +134,13 @@ std::vector<DayText> ExpandWithLibical(const std::string& calendarText) {
     const icaltimetype start = icalcomponent_get_dtstart(e);
     if (icalproperty* rrule = icalcomponent_get_first_property(e, ICAL_RRULE_PROPERTY)) {
       icalrecur_iterator* it = icalrecur_iterator_new(icalproperty_get_rrule(rrule), start);
+      // Straight to the window: walking from 1980 would cost most of the run.
+      icaltimetype from = windowStart;
+      if (!start.is_date) {
+        from.is_date = 0;
+        from.hour = from.minute = from.second = 0;
+      }
+      EXPECT_TRUE(icalrecur_iterator_set_start(it, from));
       for (icaltimetype t = icalrecur_iterator_next(it);
            !icaltime_is_null_time(t) && icaltime_compare_date_only(t, windowEnd) < 0;
            t = icalrecur_iterator_next(it)) {

@@ -143,7 +143,8 @@ TEST(ExportTest, UidsStayTheSameForTheSameLineAndItsOccurrence) {
   const std::string shop = Line(" ", "X", "12011992-12241992", "", "Shop");
   const auto uids = [](const std::vector<std::string>& lines) {
     std::vector<std::string> found;
-    for (std::string_view line : SplitLines(ExportCalendar(JoinLines(lines), {}).text)) {
+    const std::string text = ExportCalendar(JoinLines(lines), {}).text;
+    for (std::string_view line : SplitLines(text)) {
       if (line.starts_with("UID:")) found.emplace_back(line.substr(4));
     }
     return found;

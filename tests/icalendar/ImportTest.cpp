@@ -89,7 +89,7 @@ TEST(ImportTest, EachEventThatRemindersCanExpressBecomesItsLine) {
        "DTSTART;VALUE=DATE:19930102\r\nSUMMARY:Caf\u00e9 \u2591 \u65e5\u263a\\, \\; \\n.\r\n",
        " O01021993               Caf\x82 \xb0 ??, ; ?."},
       {"a long summary cut to 65 characters",
-       "DTSTART;VALUE=DATE:19930103\r\nSUMMARY:" + std::string(70, 'a') + "\u00e9\r\n",
+       "DTSTART;VALUE=DATE:19930103\r\nSUMMARY:" + std::string(60000, 'a') + "\u00e9\r\n",
        " O01031993               " + std::string(65, 'a')},
       {"no summary", "DTSTART;VALUE=DATE:19930104\r\n", " O01041993               "},
   };
@@ -182,6 +182,9 @@ TEST(ImportTest, TextThatIsNoCalendarIsAnError) {
                              10) +
                      good},
       {"an event outside any calendar", Event("DTSTART;VALUE=DATE:19930307\r\n")},
+      {"a line too long to be meant for people",
+       Calendar(
+           Event("DTSTART;VALUE=DATE:19930307\r\nSUMMARY:" + std::string(70000, 'a') + "\r\n"))},
   };
   for (const auto& [what, text] : cases) {
     SCOPED_TRACE(what);
