@@ -1,6 +1,7 @@
 #include "icalendar/CalendarExport.h"
 
 #include <unordered_map>
+#include <vector>
 
 #include "icalendar/IcalComponent.h"
 #include "icalendar/ReminderEvent.h"
@@ -14,6 +15,7 @@ namespace {
 constexpr const char* kVersion = "2.0";
 constexpr const char* kProductId = "-//BELLNOTES//bellnotes-ical 3.0//EN";
 constexpr std::string_view kUidDomain = "@bellnotes";
+constexpr std::string_view kCalendarEnd = "END:VCALENDAR";
 
 icaltimetype DateOf(JulianDay day) {
   icaltimetype date = icaltime_null_date();
@@ -107,28 +109,38 @@ std::string EventUid(std::string_view lineColumns, std::size_t occurrence) {
 
 CalendarExport ExportCalendar(std::string_view fileBytes, const ExportOptions& options) {
   CalendarExport result;
-  IcalComponent calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+  // libical writes the calendar's head and its END line; the events go in
+  // between one at a time, so that only one event's tree is held at once
+  // rather than one for every line of the file.
+  const IcalComponent calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
   icalcomponent_add_property(calendar.get(), icalproperty_new_version(kVersion));
   icalcomponent_add_property(calendar.get(), icalproperty_new_prodid(kProductId));
+  std::string frame;
+  AppendIcalText(frame, calendar.get());
+  const std::size_t end = frame.rfind(kCalendarEnd);
+  result.text = frame.substr(0, end);
+
   const icaltimetype stamp = icaltime_from_timet_with_zone(static_cast<time_t>(options.stamp), 0,
                                                            icaltimezone_get_utc_timezone());
-
-  std::unordered_map<std::string, std::size_t> seen;
-  for (const std::string_view line : SplitLines(fileBytes)) {
-    const ReminderEntry entry = ParseReminderLine(line);
-    std::string columns = JoinReminderEntry(entry);
+  const std::vector<std::string_view> lines = SplitLines(fileBytes);
+  // The 90 columns a reader takes are the line's first 90 bytes.
+  std::unordered_map<std::string_view, std::size_t> seen;
+  seen.reserve(lines.size());
+  for (const std::string_view line : lines) {
+    const std::string_view columns = line.substr(0, kLineColumns);
     const std::size_t occurrence = ++seen[columns];
+    const ReminderEntry entry = ParseReminderLine(line);
     if (entry.entryClass == "P" && !options.withHolidays) continue;
     const std::optional<ReminderEvent> event = EventOfEntry(entry, options.withHolidays);
     if (!event) {
       ++result.neverDue;
       continue;
     }
-    icalcomponent_add_component(calendar.get(),
-                                NewEvent(*event, EventUid(columns, occurrence), stamp));
+    const IcalComponent vevent(NewEvent(*event, EventUid(columns, occurrence), stamp));
+    AppendIcalText(result.text, vevent.get());
     ++result.events;
   }
-  result.text = IcalText(calendar.get());
+  result.text += frame.substr(end);
   return result;
 }
 

@@ -2,11 +2,10 @@
 
 namespace bn {
 
-std::string IcalText(icalcomponent* component) {
+void AppendIcalText(std::string& out, icalcomponent* component) {
   char* text = icalcomponent_as_ical_string_r(component);
-  std::string result = text != nullptr ? text : "";
+  if (text != nullptr) out += text;
   icalmemory_free_buffer(text);
-  return result;
 }
 
 }  // namespace bn

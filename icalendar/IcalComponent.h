@@ -14,7 +14,7 @@ struct IcalComponentFree {
 };
 using IcalComponent = std::unique_ptr<icalcomponent, IcalComponentFree>;
 
-// The component's iCalendar text; libical's buffer is freed here.
-std::string IcalText(icalcomponent* component);
+// The component's iCalendar text, added to `out`; libical's buffer is freed here.
+void AppendIcalText(std::string& out, icalcomponent* component);
 
 }  // namespace bn
