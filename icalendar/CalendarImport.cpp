@@ -221,12 +221,9 @@ const char* ReasonToSkip(icalcomponent_kind kind) {
   }
 }
 
-// The summary as it would be stored, shown again as UTF-8: short, and with
-// nothing in it that a terminal would take as a control sequence.
-std::string SkipLine(icalcomponent* component, const char* reason) {
+SkippedComponent Skipped(icalcomponent* component, const char* reason) {
   const char* summary = icalcomponent_get_summary(component);
-  const std::string shown = Cp437ToUtf8(Utf8ToCp437(summary != nullptr ? summary : "", kTextWidth));
-  return "\"" + shown + "\": " + reason;
+  return {Utf8ToCp437(summary != nullptr ? summary : "", kTextWidth), reason};
 }
 
 // A component that the parser could not close (a missing END) or open.
@@ -306,16 +303,16 @@ CalendarImport ImportCalendar(std::string_view text) {
       const icalcomponent_kind kind = icalcomponent_isa(c);
       if (kind == ICAL_VTIMEZONE_COMPONENT) continue;
       if (kind != ICAL_VEVENT_COMPONENT) {
-        result.skipped.push_back(SkipLine(c, ReasonToSkip(kind)));
+        result.skipped.push_back(Skipped(c, ReasonToSkip(kind)));
         continue;
       }
       const Outcome outcome = EventOf(c, changedUids);
       if (const auto* reason = std::get_if<const char*>(&outcome)) {
-        result.skipped.push_back(SkipLine(c, *reason));
+        result.skipped.push_back(Skipped(c, *reason));
       } else if (const auto entry = EntryOfEvent(std::get<ReminderEvent>(outcome))) {
         result.entries.push_back(*entry);
       } else {
-        result.skipped.push_back(SkipLine(c, kNoText));
+        result.skipped.push_back(Skipped(c, kNoText));
       }
     }
   }

@@ -27,13 +27,20 @@
 
 namespace bn {
 
+struct SkippedComponent {
+  std::string summary;  // as it would be stored: CP437, at most 65 characters
+  std::string reason;
+
+  bool operator==(const SkippedComponent&) const = default;
+};
+
 struct CalendarImport {
   // Why the text is no iCalendar file; empty when it is one.
   std::string error;
   // In the order of the file.
   std::vector<ReminderEntry> entries;
-  // One line for each thing skipped: its summary in quotes, then why.
-  std::vector<std::string> skipped;
+  // Each thing skipped, in the order of the file.
+  std::vector<SkippedComponent> skipped;
 };
 
 CalendarImport ImportCalendar(std::string_view text);

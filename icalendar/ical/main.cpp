@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "icalendar/CalendarExport.h"
 #include "icalendar/CalendarImport.h"
 #include "platform/os/Fatal.h"
+#include "platform/screen/Cp437Encoder.h"
 #include "report/BufferedWriter.h"
 #include "store/ReminderFile.h"
 
@@ -48,7 +50,8 @@ constexpr std::string_view kHelp =
     "\n"
     "  --file PATH  the reminder file (default: OUTFILE in the current directory)\n"
     "  --holidays   export the built-in holidays too\n"
-    "  --dry-run    print the lines an import would add, and add nothing\n"
+    "  --dry-run    print the lines an import would add (in the terminal's\n"
+    "               character set), and add nothing\n"
     "  --help       show this help and exit\n"
     "  --version    show the version and exit\n"
     "\n"
@@ -190,13 +193,21 @@ int RunImport(const Request& request) {
     Say(request.calendar + " cannot be imported: " + calendar.error + "; nothing was added");
     return kNotCalendarStatus;
   }
+  // Texts go to the terminal in its own character set, as bellnotes-due
+  // writes them.
+  std::setlocale(LC_CTYPE, "");
+  const Cp437Encoder encoder = Cp437Encoder::ForLocale();
   std::string report;
-  for (const std::string& skipped : calendar.skipped) report += "skipped " + skipped + "\n";
+  for (const SkippedComponent& skipped : calendar.skipped) {
+    report += "skipped \"" + encoder.Encode(skipped.summary) + "\": " + skipped.reason + "\n";
+  }
   WriteOut(STDERR_FILENO, report);
 
   if (request.dryRun) {
     std::string lines;
-    for (const ReminderEntry& entry : calendar.entries) lines += JoinReminderEntry(entry) + "\n";
+    for (const ReminderEntry& entry : calendar.entries) {
+      lines += encoder.Encode(JoinReminderEntry(entry)) + "\n";
+    }
     BufferedWriter out(STDOUT_FILENO);
     out.Write(lines);
     if (!out.Flush()) {

@@ -108,6 +108,17 @@ TEST_F(IcalCommandTest, ADryRunPrintsTheLinesAndAddsNothing) {
   EXPECT_EQ(run.out, "TO03071993           1405Dentist\n X12011992-12241992      Shop\n");
   EXPECT_EQ(run.err, "skipped \"Call\": a to-do\n2 to import, 1 skipped\n");
   EXPECT_EQ(ReadBytes(dir_ / "mine"), kHoliday);
+
+  // Shown in the terminal's character set; stored in code page 437.
+  WriteBytes(dir_ / "cafe.ics",
+             Calendar("BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:19930307\r\nSUMMARY:Caf\u00e9\r\n"
+                      "END:VEVENT\r\nBEGIN:VTODO\r\nSUMMARY:\u00c9t\u00e9\r\nEND:VTODO\r\n"));
+  const Outcome utf8 =
+      Run({"import", "--dry-run", "--file", "mine", "cafe.ics"}, {"LC_ALL=C.UTF-8"});
+  EXPECT_EQ(utf8.out, " O03071993               Caf\u00e9\n");
+  EXPECT_EQ(utf8.err, "skipped \"\u00c9t\u00e9\": a to-do\n1 to import, 1 skipped\n");
+  EXPECT_EQ(Run({"import", "--file", "mine", "cafe.ics"}).status, 0);
+  EXPECT_EQ(ReadBytes(dir_ / "mine"), kHoliday + " O03071993               Caf\x82\r\n");
 }
 
 TEST_F(IcalCommandTest, ExportWritesTheCalendarAndCountsWhatIsNeverDue) {

@@ -101,7 +101,7 @@ TEST(ImportTest, EachEventThatRemindersCanExpressBecomesItsLine) {
   }
   const CalendarImport imported = ImportCalendar(Calendar(components));
   EXPECT_EQ(imported.error, "");
-  EXPECT_EQ(imported.skipped, std::vector<std::string>{});
+  EXPECT_EQ(imported.skipped, std::vector<SkippedComponent>{});
   const std::vector<std::string> lines = Lines(imported);
   ASSERT_EQ(lines.size(), cases.size());
   for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << cases[i].what;
@@ -152,7 +152,7 @@ TEST(ImportTest, WhatRemindersCannotExpressIsSkippedWithItsReason) {
       {Event(day + "STATUS:CANCELLED\r\nSUMMARY:Off\r\n"), "\"Off\": cancelled"},
       {Event(day + "RRULE:FREQ=DAILY\r\n"), "\"\": a daily reminder needs a text"},
       {Event(day + "DTEND:soon\r\nSUMMARY:Soon\r\n"), "\"Soon\": a property that cannot be read"},
-      {Event(day + "SUMMARY:\x1b[31mred\u263a\r\n"), "\"?[31mred?\": a to-do"},
+      {Event(day + "SUMMARY:\x1b[31mred\u2591\u263a\r\n"), "\"?[31mred\xb0?\": a to-do"},
   };
   std::string components;
   std::vector<std::string> expected;
@@ -160,14 +160,18 @@ TEST(ImportTest, WhatRemindersCannotExpressIsSkippedWithItsReason) {
     components += c.component;
     expected.push_back(c.skipped);
   }
-  // The last case is only there for its summary: the escape byte comes out
-  // as "?" in the message too.
+  // The last case is only there for its summary: the escape byte is "?"
+  // there too, as in a stored text.
   components.replace(components.rfind("BEGIN:VEVENT"), 12, "BEGIN:VTODO");
   components.replace(components.rfind("END:VEVENT"), 10, "END:VTODO");
   const CalendarImport imported = ImportCalendar(Calendar(components));
   EXPECT_EQ(imported.error, "");
   EXPECT_EQ(Lines(imported), std::vector<std::string>{});
-  EXPECT_EQ(imported.skipped, expected);
+  std::vector<std::string> skipped;
+  for (const SkippedComponent& s : imported.skipped) {
+    skipped.push_back("\"" + s.summary + "\": " + s.reason);
+  }
+  EXPECT_EQ(skipped, expected);
 }
 
 TEST(ImportTest, TextThatIsNoCalendarIsAnError) {

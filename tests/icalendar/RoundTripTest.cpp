@@ -39,7 +39,7 @@ TEST(RoundTripTest, ExportThenImportGivesBackTheSameLines) {
   ASSERT_EQ(calendar.events, lines.size());
   const CalendarImport imported = ImportCalendar(calendar.text);
   EXPECT_EQ(imported.error, "");
-  EXPECT_EQ(imported.skipped, std::vector<std::string>{});
+  EXPECT_EQ(imported.skipped, std::vector<SkippedComponent>{});
   std::vector<std::string> back;
   for (const ReminderEntry& entry : imported.entries) back.push_back(JoinReminderEntry(entry));
   EXPECT_EQ(back, lines);
