@@ -5,16 +5,17 @@
 // For 1,000, 10,000 and 100,000 reminders (60 % one-time, 5 % X-days, 15 %
 // yearly, 10 % monthly, 5 % weekly, 1 % daily, the rest holidays and lines
 // that are never due; half of them with a time):
-//   Export     read the file, build the calendar with libical, write it to /dev/null
-//   DueOneDay  read the file, index it, report one day to /dev/null
-// The summary sets them side by side, with the calendar's size.
+//   export       read the file, build the calendar with libical, write it to /dev/null
+//   due one day  read the file, index it, report one day to /dev/null
+// each timed on its own in every iteration; the counters give both times,
+// their ratio, the calendar's size and the process's peak resident set.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -96,84 +97,66 @@ struct NullSink {
   int fd;
 };
 
-void BM_Export(benchmark::State& state) {
+void ExportOnce(const fs::path& outfile, int fd, std::size_t& calendarBytes) {
+  const CalendarExport calendar = ExportCalendar(ReadWhole(outfile), {.stamp = 1700000000});
+  BufferedWriter out(fd);
+  out.Write(calendar.text);
+  if (!out.Flush()) std::abort();
+  calendarBytes = calendar.text.size();
+}
+
+void DueOneDayOnce(const fs::path& outfile, int fd) {
+  const DuePeriodScan scan(ReadWhole(outfile));
+  BufferedWriter out(fd);
+  DueReportWriter writer(out, scan.SlotCount());
+  writer.WriteHeader(kDay, kDay);
+  scan.Run(kDay, 1, writer);
+  if (!out.Flush()) std::abort();
+}
+
+double Milliseconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Both in turn in every iteration, each timed on its own, so that the two
+// figures come from the same moments of a shared machine.
+void BM_ExportAgainstDueOneDay(benchmark::State& state) {
   const fs::path outfile = OutfileOf(static_cast<std::size_t>(state.range(0)));
   const NullSink sink;
   std::size_t calendarBytes = 0;
+  double exportMs = 0, dueMs = 0;
   for (auto _ : state) {
-    const CalendarExport calendar = ExportCalendar(ReadWhole(outfile), {.stamp = 1700000000});
-    BufferedWriter out(sink.fd);
-    out.Write(calendar.text);
-    if (!out.Flush()) std::abort();
-    calendarBytes = calendar.text.size();
+    const auto start = std::chrono::steady_clock::now();
+    ExportOnce(outfile, sink.fd, calendarBytes);
+    const auto middle = std::chrono::steady_clock::now();
+    DueOneDayOnce(outfile, sink.fd);
+    const auto end = std::chrono::steady_clock::now();
+    exportMs += Milliseconds(middle - start);
+    dueMs += Milliseconds(end - middle);
   }
-  state.counters["file_bytes"] = static_cast<double>(fs::file_size(outfile));
-  state.counters["calendar_bytes"] = static_cast<double>(calendarBytes);
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["file_MB"] = static_cast<double>(fs::file_size(outfile)) / 1e6;
+  state.counters["calendar_MB"] = static_cast<double>(calendarBytes) / 1e6;
+  state.counters["export_ms"] = exportMs / iterations;
+  state.counters["due_one_day_ms"] = dueMs / iterations;
+  state.counters["export_per_due_day"] = exportMs / dueMs;
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1e3;
 }
 
-void BM_DueOneDay(benchmark::State& state) {
-  const fs::path outfile = OutfileOf(static_cast<std::size_t>(state.range(0)));
-  const NullSink sink;
-  for (auto _ : state) {
-    const DuePeriodScan scan(ReadWhole(outfile));
-    BufferedWriter out(sink.fd);
-    DueReportWriter writer(out, scan.SlotCount());
-    writer.WriteHeader(kDay, kDay);
-    scan.Run(kDay, 1, writer);
-    if (!out.Flush()) std::abort();
-  }
-  state.counters["file_bytes"] = static_cast<double>(fs::file_size(outfile));
-}
-
-BENCHMARK(BM_Export)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DueOneDay)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      const std::string name = run.run_name.str();
-      const auto slash = name.find('/');
-      Row& row = rows_[std::stol(name.substr(slash + 1))];
-      row.ms[name.substr(3, slash - 3)] = run.GetAdjustedRealTime();
-      for (const auto& [key, counter] : run.counters) row.counters[key] = counter.value;
-    }
-  }
-  void Summarise() const {
-    std::printf("\nreminders  file_MB  calendar_MB  export_ms  due_one_day_ms  export/due\n");
-    for (const auto& [count, row] : rows_) {
-      const auto get = [](const std::map<std::string, double>& map, const char* key) {
-        const auto it = map.find(key);
-        return it == map.end() ? 0.0 : it->second;
-      };
-      const double exportMs = get(row.ms, "Export"), dueMs = get(row.ms, "DueOneDay");
-      std::printf("%9ld  %7.2f  %11.2f  %9.1f  %14.2f  %10.1f\n", count,
-                  get(row.counters, "file_bytes") / 1e6, get(row.counters, "calendar_bytes") / 1e6,
-                  exportMs, dueMs, dueMs > 0 ? exportMs / dueMs : 0.0);
-    }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("process peak resident set (all benchmarks): %.1f MB\n", usage.ru_maxrss / 1e3);
-  }
-
- private:
-  struct Row {
-    std::map<std::string, double> ms;
-    std::map<std::string, double> counters;
-  };
-  std::map<long, Row> rows_;
-};
+BENCHMARK(BM_ExportAgainstDueOneDay)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bn
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  bn::SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.Summarise();
+  benchmark::RunSpecifiedBenchmarks();
   for (const long count : {1000L, 10000L, 100000L}) {
     std::filesystem::remove(
         std::filesystem::temp_directory_path() /

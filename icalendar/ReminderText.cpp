@@ -3,25 +3,12 @@
 #include <cstdint>
 
 #include "platform/screen/Cp437.h"
+#include "platform/screen/Cp437Encoder.h"
 
 namespace bn {
 namespace {
 
 constexpr char kNoSuchCharacter = '?';
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    // Every CP437 glyph lies in the Basic Multilingual Plane.
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // One code point from the front of `text`, which it consumes; nothing valid
 // (a stray continuation byte, a cut or overlong sequence, a surrogate) takes
@@ -65,10 +52,8 @@ char32_t NextCodePoint(std::string_view& text) {
 }  // namespace
 
 std::string Cp437ToUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char byte : text) AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(byte)));
-  return out;
+  static const Cp437Encoder utf8 = Cp437Encoder::ForCharset("UTF-8");
+  return utf8.Encode(text);
 }
 
 std::string Utf8ToCp437(std::string_view text, std::size_t maxChars) {
