@@ -2,6 +2,8 @@
 // printed report lists them, for a login script or a cron job.
 //
 //   bellnotes-due [--raw] [--file PATH] [START [DAYS]]
+//   bellnotes-due --calendar [--monday] [--width N] [--color[=WHEN]] [--raw]
+//                 [--file PATH] [MM/YYYY [MONTHS]]
 
 #include <unistd.h>
 
@@ -14,12 +16,14 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/date/DateServices.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Fatal.h"
 #include "platform/screen/Cp437Encoder.h"
 #include "report/BufferedWriter.h"
+#include "report/CalendarCommand.h"
 #include "report/DuePeriodScan.h"
 #include "report/DueReportWriter.h"
 #include "store/ReminderFile.h"
@@ -34,13 +38,18 @@ constexpr std::size_t kDateTextWidth = 10;
 // Past this day a year needs five digits and the compact date no longer has
 // eight characters, so no report day could match as it should.
 constexpr int kLastYear = 9999;
+constexpr int kMaxMonths = 1200;
 
-constexpr std::string_view kUsage = "Usage: bellnotes-due [--raw] [--file PATH] [START [DAYS]]\n";
+constexpr std::string_view kUsage =
+    "Usage: bellnotes-due [--raw] [--file PATH] [START [DAYS]]\n"
+    "       bellnotes-due --calendar [OPTION]... [MM/YYYY [MONTHS]]\n";
 constexpr std::string_view kVersion = "bellnotes-due (BELLNOTES) 3.0\n";
 constexpr std::string_view kHelp =
     "Usage: bellnotes-due [--raw] [--file PATH] [START [DAYS]]\n"
+    "       bellnotes-due --calendar [OPTION]... [MM/YYYY [MONTHS]]\n"
     "Prints the reminders that fall due on each day of a period, as the printed\n"
-    "report of BELLNOTES lists them, in the character set of the locale.\n"
+    "report of BELLNOTES lists them, in the character set of the locale; with\n"
+    "--calendar, a grid of each month with every day's reminders in its box.\n"
     "\n"
     "  START        first day of the period, MM/DD/YYYY (default: today)\n"
     "  DAYS         number of days, 1 to 100000 (default: 1)\n"
@@ -50,6 +59,19 @@ constexpr std::string_view kHelp =
     "  --help       show this help and exit\n"
     "  --version    show the version and exit\n"
     "\n"
+    "Calendar:\n"
+    "  --calendar   one grid per month, Sunday first; each box holds the day's\n"
+    "               reminders in file order, with their times, wrapped to the box\n"
+    "  MM/YYYY      the first month (default: this month)\n"
+    "  MONTHS       number of months, 1 to 1200 (default: 1)\n"
+    "  --monday     Monday first\n"
+    "  --width N    the grid's width, 56 to 10000 columns (default: the\n"
+    "               terminal's, else COLUMNS, else 80)\n"
+    "  --color[=WHEN]  today's box in reverse video: always, never, or auto (the\n"
+    "               default: on a terminal); --color alone is always\n"
+    "  Box lines are drawn with the locale's line characters in UTF-8, with\n"
+    "  + - | otherwise, and in code page 437 with --raw.\n"
+    "\n"
     "Exit status: 0 when the report was printed; 2 for a bad argument; when the\n"
     "file cannot be read or the report not written, the I/O error code of\n"
     "BELLNOTES (2 file not found, 3 path not found, 5 access denied, ...).\n";
@@ -57,7 +79,7 @@ constexpr std::string_view kHelp =
 constexpr std::string_view kFileOption = "--file";
 constexpr std::string_view kFileOptionWithValue = "--file=";
 
-enum class Action { kReport, kHelp, kVersion, kBadArguments };
+enum class Action { kReport, kCalendar, kHelp, kVersion, kBadArguments };
 
 struct Request {
   Action action = Action::kReport;
@@ -66,6 +88,7 @@ struct Request {
   std::string start;  // empty: today
   std::int32_t days = 1;
   bool raw = false;  // the stored bytes, unconverted
+  CalendarRequest calendar;
 };
 
 void WriteOut(int fd, std::string_view text) {
@@ -116,9 +139,74 @@ Request BadArguments(std::string problem) {
   return request;
 }
 
+// MM/YYYY naming a month whose first day is a calendar date.
+bool ParseMonth(std::string_view text, int& month, int& year) {
+  if (text.size() != 7 || text[2] != '/') return false;
+  const std::string firstDay = std::string(text.substr(0, 3)) + "01/" + std::string(text.substr(3));
+  if (!IsCalendarDate(firstDay)) return false;
+  int day = 0;
+  JulianToDate(DateTextToJulian(firstDay, kForm1), month, day, year);
+  return true;
+}
+
+bool ParseWhole(std::string_view text, int lowest, int highest, int& value) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != text.npos) {
+    return false;
+  }
+  const int parsed = std::stoi(std::string(text));
+  if (parsed < lowest || parsed > highest) return false;
+  value = parsed;
+  return true;
+}
+
+// The values ls takes for --color.
+bool ParseColor(std::string_view when, CalendarRequest::Color& color) {
+  using Color = CalendarRequest::Color;
+  for (const auto& [name, value] : {std::pair{"always", Color::kAlways},
+                                    {"yes", Color::kAlways},
+                                    {"force", Color::kAlways},
+                                    {"never", Color::kNever},
+                                    {"no", Color::kNever},
+                                    {"none", Color::kNever},
+                                    {"auto", Color::kAuto},
+                                    {"tty", Color::kAuto},
+                                    {"if-tty", Color::kAuto}}) {
+    if (when == name) {
+      color = value;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The positional arguments of a calendar: the first month and the count.
+Request CalendarArguments(Request request, const std::vector<std::string_view>& positionals) {
+  request.action = Action::kCalendar;
+  request.calendar.file = request.file;
+  request.calendar.raw = request.raw;
+  if (positionals.size() > 2) return BadArguments("too many arguments");
+  if (!positionals.empty() &&
+      !ParseMonth(positionals[0], request.calendar.month, request.calendar.year)) {
+    return BadArguments("bad month " + Quoted(positionals[0]) + ", expected MM/YYYY");
+  }
+  if (positionals.size() > 1 &&
+      !ParseWhole(positionals[1], 1, kMaxMonths, request.calendar.months)) {
+    return BadArguments("bad number of months " + Quoted(positionals[1]) +
+                        ", expected a whole number from 1 to 1200");
+  }
+  if (request.calendar.month != 0 &&
+      request.calendar.year * 12 + request.calendar.month - 1 + request.calendar.months - 1 >
+          kLastYear * 12 + 11) {
+    return BadArguments("the calendar would run past 12/9999");
+  }
+  return request;
+}
+
 Request ParseArguments(int argc, char** argv) {
   Request request;
-  int positional = 0;
+  bool calendar = false;
+  std::string_view calendarOnly;  // a calendar option given without --calendar
+  std::vector<std::string_view> positionals;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help") {
@@ -131,6 +219,41 @@ Request ParseArguments(int argc, char** argv) {
     }
     if (arg == "--raw") {
       request.raw = true;
+      continue;
+    }
+    if (arg == "--calendar") {
+      calendar = true;
+      continue;
+    }
+    if (arg == "--monday") {
+      request.calendar.mondayFirst = true;
+      calendarOnly = arg;
+      continue;
+    }
+    if (arg == "--width" || arg.starts_with("--width=")) {
+      std::string_view value;
+      if (arg == "--width") {
+        if (i + 1 >= argc) return BadArguments("option --width needs a number of columns");
+        value = argv[++i];
+      } else {
+        value = arg.substr(std::string_view("--width=").size());
+      }
+      int width = 0;
+      if (!ParseWhole(value, 1, 1000000000, width)) {
+        return BadArguments("bad width " + Quoted(value) + ", expected a number of columns");
+      }
+      request.calendar.width = width;
+      calendarOnly = "--width";
+      continue;
+    }
+    if (arg == "--color" || arg.starts_with("--color=")) {
+      request.calendar.color = CalendarRequest::Color::kAlways;
+      if (arg != "--color" &&
+          !ParseColor(arg.substr(std::string_view("--color=").size()), request.calendar.color)) {
+        return BadArguments("bad value " + Quoted(arg.substr(8)) +
+                            " for --color, expected always, never or auto");
+      }
+      calendarOnly = "--color";
       continue;
     }
     if (arg == kFileOption) {
@@ -147,22 +270,24 @@ Request ParseArguments(int argc, char** argv) {
     if (arg.starts_with("-") && !IsNegativeNumber(arg)) {
       return BadArguments("unknown option " + Quoted(arg));
     }
-    if (positional == 0) {
-      if (!IsCalendarDate(arg)) {
-        return BadArguments("bad date " + Quoted(arg) + ", expected a day as MM/DD/YYYY");
-      }
-      request.start = std::string(arg);
-    } else if (positional == 1) {
-      if (!ParseDays(arg, request.days)) {
-        return BadArguments("bad number of days " + Quoted(arg) +
-                            ", expected a whole number from 1 to 100000");
-      }
-    } else {
-      return BadArguments("too many arguments");
-    }
-    ++positional;
+    positionals.push_back(arg);
   }
   if (request.file.empty()) return BadArguments("option --file needs a file name");
+  if (calendar) return CalendarArguments(std::move(request), positionals);
+  if (!calendarOnly.empty()) {
+    return BadArguments("option " + std::string(calendarOnly) + " needs --calendar");
+  }
+  if (positionals.size() > 2) return BadArguments("too many arguments");
+  if (!positionals.empty()) {
+    if (!IsCalendarDate(positionals[0])) {
+      return BadArguments("bad date " + Quoted(positionals[0]) + ", expected a day as MM/DD/YYYY");
+    }
+    request.start = std::string(positionals[0]);
+  }
+  if (positionals.size() > 1 && !ParseDays(positionals[1], request.days)) {
+    return BadArguments("bad number of days " + Quoted(positionals[1]) +
+                        ", expected a whole number from 1 to 100000");
+  }
   return request;
 }
 
@@ -221,6 +346,8 @@ int main(int argc, char** argv) {
       WriteOut(STDERR_FILENO, "bellnotes-due: " + request.problem + "\n");
       WriteOut(STDERR_FILENO, kUsage);
       return kUsageStatus;
+    case Action::kCalendar:
+      return RunCalendar(request.calendar);
     case Action::kReport:
       break;
   }
