@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <pty.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -26,7 +27,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kBinary = BELLNOTES_BINARY_DIR "/report/bellnotes-due";
-constexpr const char* kUsage = "Usage: bellnotes-due [--raw] [--file PATH] [START [DAYS]]\n";
+constexpr const char* kUsage =
+    "Usage: bellnotes-due [--raw] [--file PATH] [START [DAYS]]\n"
+    "       bellnotes-due --calendar [OPTION]... [MM/YYYY [MONTHS]]\n";
 
 std::string ReadBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -46,6 +49,7 @@ struct RunOptions {
   std::string stdoutPath;          // empty: captured
   bool withoutFileRights = false;  // root loses its right to read any file
   std::string locale;              // LC_ALL for the run; empty: as inherited
+  std::string columns;             // COLUMNS for the run; empty: unset
 };
 
 class DueCommandTest : public ::testing::Test {
@@ -79,6 +83,10 @@ class DueCommandTest : public ::testing::Test {
         }
       }
       if (!options.locale.empty() && setenv("LC_ALL", options.locale.c_str(), 1) != 0) _exit(126);
+      if (options.columns.empty() ? unsetenv("COLUMNS") != 0
+                                  : setenv("COLUMNS", options.columns.c_str(), 1) != 0) {
+        _exit(126);
+      }
       std::vector<char*> argv{const_cast<char*>(kBinary)};
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
@@ -91,6 +99,38 @@ class DueCommandTest : public ::testing::Test {
     outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
     if (options.stdoutPath.empty()) outcome.out = ReadBytes(out);
     outcome.err = ReadBytes(err);
+    return outcome;
+  }
+
+  // The program on a terminal of `columns` columns, in UTF-8; what the
+  // terminal received, its CR LF line ends back to LF.
+  Outcome RunOnTerminal(const std::vector<std::string>& args, unsigned short columns) {
+    int master = -1;
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = columns;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid == 0) {
+      if (chdir(dir_.c_str()) != 0) _exit(126);
+      setenv("TERM", "xterm", 1);
+      setenv("LC_ALL", "C.UTF-8", 1);
+      setenv("COLUMNS", "70", 1);  // the terminal's own width comes first
+      std::vector<char*> argv{const_cast<char*>(kBinary)};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(kBinary, argv.data());
+      _exit(127);
+    }
+    Outcome outcome;
+    EXPECT_GE(pid, 0);
+    if (pid < 0) return outcome;
+    char buffer[4096];
+    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) outcome.out.append(buffer, n);
+    close(master);
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    std::erase(outcome.out, '\r');
     return outcome;
   }
 
@@ -366,6 +406,175 @@ TEST_F(DueCommandTest, AReportThatCannotBeWrittenIsAnErrorNotASuccess) {
   EXPECT_EQ(o.status, DosErrorCode(ENOSPC, true));
   EXPECT_NE(o.status, 0);
   EXPECT_EQ(o.err, "bellnotes-due: cannot write the report: No space left on device\n");
+}
+
+// This month as the machine's clock tells it, as MM/YYYY, and today's day.
+struct ThisMonth {
+  std::string text;
+  int day = 0;
+};
+ThisMonth Now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const std::string date =
+      JulianToDateText(DateToJulian(local.tm_mon + 1, local.tm_mday, local.tm_year + 1900));
+  return {date.substr(0, 3) + date.substr(6), local.tm_mday};
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    start = end == std::string::npos ? text.size() : end + 1;
+  }
+  return lines;
+}
+
+std::size_t Columns(std::string_view text) {
+  std::size_t n = 0;
+  for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return n;
+}
+
+TEST_F(DueCommandTest, CalendarDrawsTheMonthsWithTheirRemindersInTheLocalesLines) {
+  WriteBytes(dir_ / "OUTFILE", kFixture);
+  fs::create_directories(dir_ / "sub");
+  WriteBytes(dir_ / "sub" / "mine", kFixture);
+
+  const Outcome ascii =
+      Run({"--calendar", "--file", "sub/mine", "01/1993", "2", "--width", "56"}, InLocale("C"));
+  EXPECT_EQ(ascii.status, 0) << ascii.err;
+  EXPECT_EQ(ascii.err, "");
+  const std::vector<std::string> lines = LinesOf(ascii.out);
+  ASSERT_GT(lines.size(), 12u) << ascii.out;
+  EXPECT_EQ(lines[0], "                      January 1993");
+  EXPECT_EQ(lines[1], "+-------+-------+-------+-------+-------+-------+------+");
+  EXPECT_EQ(lines[2], "|  Sun  |  Mon  |  Tue  |  Wed  |  Thu  |  Fri  | Sat  |");
+  EXPECT_EQ(lines[4], "|       |       |       |       |       |      1|     2|");
+  EXPECT_EQ(lines[5], "|       |       |       |       |       |New    |9:05  |");
+  EXPECT_EQ(lines[6], "|       |       |       |       |       |Year's |a.m.  |");
+  EXPECT_NE(ascii.out.find("\n\n                     February 1993\n"), std::string::npos)
+      << ascii.out;
+  for (const char c : ascii.out) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f));
+
+  // Every line but the title as wide as asked, in box lines.
+  WriteBytes(dir_ / "OUTFILE",
+             "TO01021993           0905caf\x82 \x1b[2J \x1b]0;title\x07 \r\x7f\r\n" + kFixture);
+  const Outcome utf8 =
+      Run({"--calendar", "01/1993", "--monday", "--color=never"}, InLocale("C.UTF-8"));
+  EXPECT_EQ(utf8.status, 0) << utf8.err;
+  const std::vector<std::string> grid = LinesOf(utf8.out);
+  ASSERT_GT(grid.size(), 4u);
+  EXPECT_EQ(grid[2].substr(0, 11), "│  Monday");
+  for (std::size_t i = 1; i < grid.size(); ++i) EXPECT_EQ(Columns(grid[i]), 80u) << grid[i];
+  EXPECT_NE(utf8.out.find("┌"), std::string::npos);
+  EXPECT_NE(utf8.out.find("│café ←[2J │"), std::string::npos) << utf8.out;
+  EXPECT_EQ(utf8.out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(utf8.out.find('\x07'), std::string::npos);
+  EXPECT_EQ(utf8.out.find('\x7f'), std::string::npos);
+  EXPECT_EQ(utf8.out.find('\r'), std::string::npos);
+
+  // COLUMNS where the output is no terminal; --width before it.
+  RunOptions wide = InLocale("C");
+  wide.columns = "100";
+  EXPECT_EQ(LinesOf(Run({"--calendar", "02/1993"}, wide).out)[1].size(), 100u);
+  EXPECT_EQ(LinesOf(Run({"--calendar", "02/1993", "--width=64"}, wide).out)[1].size(), 64u);
+}
+
+TEST_F(DueCommandTest, CalendarOnATerminalFillsItsWidthAndHighlightsToday) {
+  WriteBytes(dir_ / "OUTFILE", kFixture);
+  const ThisMonth month = Now();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const Outcome o = RunOnTerminal({"--calendar"}, 100);
+    EXPECT_EQ(o.status, 0) << o.out;
+    const std::vector<std::string> lines = LinesOf(o.out);
+    ASSERT_GT(lines.size(), 4u) << o.out;
+    EXPECT_EQ(Columns(lines[1]), 100u) << o.out;
+    const std::size_t on = o.out.find("\x1b[7m");
+    ASSERT_NE(on, std::string::npos) << o.out;
+    const std::size_t number = o.out.find_first_not_of(' ', on + 4);
+    if (Now().text != month.text && attempt == 0) continue;  // the month turned meanwhile
+    EXPECT_EQ(o.out.substr(number, o.out.find("\x1b[27m", on) - number), std::to_string(month.day))
+        << o.out;
+    break;
+  }
+  const Outcome never = RunOnTerminal({"--calendar", "--color=never"}, 100);
+  EXPECT_EQ(never.out.find('\x1b'), std::string::npos) << never.out;
+  // Forced on where the output is a file.
+  const Outcome always = Run({"--calendar", "--color"});
+  EXPECT_NE(always.out.find("\x1b[7m"), std::string::npos) << always.out;
+  EXPECT_EQ(Run({"--calendar", "--color=auto"}).out.find('\x1b'), std::string::npos);
+}
+
+TEST_F(DueCommandTest, CalendarRefusesBadArgumentsAndTooNarrowAWidth) {
+  WriteBytes(dir_ / "OUTFILE", kFixture);
+  struct Case {
+    std::vector<std::string> args;
+    std::string columns;
+    std::string message;
+  };
+  const std::string usage = std::string(kUsage);
+  const std::string narrow =
+      "bellnotes-due: a calendar needs at least 56 columns, and the width is ";
+  const Case cases[] = {
+      {{"--calendar", "13/1993"},
+       "",
+       "bellnotes-due: bad month \"13/1993\", expected MM/YYYY\n" + usage},
+      {{"--calendar", "1/1993"},
+       "",
+       "bellnotes-due: bad month \"1/1993\", expected MM/YYYY\n" + usage},
+      {{"--calendar", "01/01/1993"},
+       "",
+       "bellnotes-due: bad month \"01/01/1993\", expected MM/YYYY\n" + usage},
+      {{"--calendar", "01/0050"},
+       "",
+       "bellnotes-due: bad month \"01/0050\", expected MM/YYYY\n" + usage},
+      {{"--calendar", "01/1993", "0"},
+       "",
+       "bellnotes-due: bad number of months \"0\", expected a whole number from 1 to 1200\n" +
+           usage},
+      {{"--calendar", "01/1993", "1201"},
+       "",
+       "bellnotes-due: bad number of months \"1201\", expected a whole number from 1 to 1200\n" +
+           usage},
+      {{"--calendar", "01/1993", "2", "3"}, "", "bellnotes-due: too many arguments\n" + usage},
+      {{"--calendar", "12/9999", "2"},
+       "",
+       "bellnotes-due: the calendar would run past 12/9999\n" + usage},
+      {{"--calendar", "--color=sometimes"},
+       "",
+       "bellnotes-due: bad value \"sometimes\" for --color, expected always, never or auto\n" +
+           usage},
+      {{"--calendar", "--width", "wide"},
+       "",
+       "bellnotes-due: bad width \"wide\", expected a number of columns\n" + usage},
+      {{"--calendar", "--width"},
+       "",
+       "bellnotes-due: option --width needs a number of columns\n" + usage},
+      {{"--monday", "01/01/1993"}, "", "bellnotes-due: option --monday needs --calendar\n" + usage},
+      {{"--calendar", "--width", "55"}, "", narrow + "55; widen the terminal or give --width\n"},
+      {{"--calendar"}, "40", narrow + "40; widen the terminal or give --width\n"},
+  };
+  for (const Case& c : cases) {
+    RunOptions options;
+    options.columns = c.columns;
+    const Outcome o = Run(c.args, options);
+    EXPECT_EQ(o.status, 2) << c.message;
+    EXPECT_EQ(o.out, "") << c.message;
+    EXPECT_EQ(o.err, c.message);
+  }
+
+  const Outcome last = Run({"--calendar", "12/9999", "--width", "10000"}, InLocale("C.UTF-8"));
+  EXPECT_EQ(last.status, 0) << last.err;
+  EXPECT_EQ(LinesOf(last.out)[1].size(), 10000u * 3);  // a box line is 3 bytes in UTF-8
+  const Outcome help = Run({"--help"});
+  EXPECT_NE(help.out.find("--calendar"), std::string::npos);
+  fs::remove(dir_ / "OUTFILE");
+  const Outcome missing = Run({"--calendar"});
+  EXPECT_EQ(missing.status, ioerr::kFileNotFound);
+  EXPECT_EQ(missing.err, "bellnotes-due: cannot read OUTFILE: No such file or directory\n");
 }
 
 }  // namespace
