@@ -12,22 +12,46 @@
 #include "platform/os/Clock.h"
 #include "platform/os/Fatal.h"
 #include "platform/screen/Cp437Encoder.h"
+#include "report/CalendarPrinter.h"
 
 namespace bn {
 namespace {
 
 constexpr int kDefaultWidth = 80;
 
-// Each day's due reminders, in file order, as their box shows them.
+std::string FirstDayText(int month, int year) {
+  return JulianToDateText(DateToJulian(month, 1, year));
+}
+
+// Each day's due entries in file order, as a grid or as lists.
 class MonthEntries final : public DueScanOutput {
  public:
-  void BeginDay(const ReportDay&) override { days_.emplace_back(); }
-  void Due(const DueEntry& entry) override { days_.back().push_back(CalendarEntryText(entry)); }
+  explicit MonthEntries(CalendarPrinter* printer) : printer_(printer) {}
 
-  std::vector<std::vector<std::string>> Take() { return std::move(days_); }
+  void BeginDay(const ReportDay&) override {
+    ++day_;
+    if (printer_ == nullptr) days_.emplace_back();
+  }
+  void Due(const DueEntry& entry) override {
+    if (printer_ != nullptr) {
+      printer_->Add(day_, entry);
+    } else {
+      days_.back().push_back(entry);
+    }
+  }
+
+  void Scan(const DuePeriodScan& scan, int month, int year) {
+    day_ = 0;
+    days_.clear();
+    if (printer_ != nullptr) printer_->BeginMonth(month, year);
+    scan.Run(FirstDayText(month, year), DaysInMonth(month, year), *this);
+  }
+  std::vector<std::vector<DueEntry>> TakeDays() { return std::move(days_); }
 
  private:
-  std::vector<std::vector<std::string>> days_;
+  CalendarPrinter* printer_;
+  int day_ = 0;
+  std::vector<std::vector<DueEntry>> days_;
 };
 
 void WriteMessage(std::string_view message) {
@@ -68,28 +92,23 @@ bool UsesColor(CalendarRequest::Color color) {
          std::string_view(term) != "dumb";
 }
 
-std::string FirstDayText(int month, int year) {
-  return JulianToDateText(DateToJulian(month, 1, year));
-}
-
 }  // namespace
 
-std::vector<std::vector<std::string>> CalendarMonthEntries(const DuePeriodScan& scan, int month,
-                                                           int year) {
-  MonthEntries entries;
-  scan.Run(FirstDayText(month, year), DaysInMonth(month, year), entries);
-  return entries.Take();
+std::vector<std::vector<DueEntry>> CalendarMonthEntries(const DuePeriodScan& scan, int month,
+                                                        int year) {
+  MonthEntries entries(nullptr);
+  entries.Scan(scan, month, year);
+  return entries.TakeDays();
 }
 
 void WriteCalendar(const DuePeriodScan& scan, int month, int year, int months,
                    const CalendarGrid& grid, BufferedWriter& out) {
+  CalendarPrinter printer(grid, scan.SlotCount());
+  MonthEntries entries(&printer);
   for (int i = 0; i < months; ++i) {
     if (i > 0) out.Put('\n');
-    for (const std::string& line :
-         grid.MonthLines(month, year, CalendarMonthEntries(scan, month, year))) {
-      out.Write(line);
-      out.Put('\n');
-    }
+    entries.Scan(scan, month, year);
+    printer.PrintMonth(out);
     if (++month > 12) {
       month = 1;
       ++year;

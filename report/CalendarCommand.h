@@ -30,10 +30,10 @@ struct CalendarRequest {
 // of the file that cannot be read or the output that cannot be written.
 int RunCalendar(const CalendarRequest& request);
 
-// Each day's due reminders of `month`/`year` in file order, as their box
-// shows them (CalendarEntryText): what CalendarGrid::MonthLines takes.
-std::vector<std::vector<std::string>> CalendarMonthEntries(const DuePeriodScan& scan, int month,
-                                                           int year);
+// Each day's due entries of `month`/`year` in file order, what
+// CalendarGrid::MonthLines takes; they point into the scan.
+std::vector<std::vector<DueEntry>> CalendarMonthEntries(const DuePeriodScan& scan, int month,
+                                                        int year);
 
 // The grids of `months` months from `month`/`year` on, a blank line between
 // two, each line ended by a line feed. The scan holds at least those days.

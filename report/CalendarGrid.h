@@ -47,15 +47,13 @@ struct CalendarGrid {
   std::optional<JulianDay> highlight;
 
   // The lines of the grid of `month` (1-12) of `year`, without line ends.
-  // `entries[d - 1]` are the texts (code page 437) of day d's reminders in
-  // the order they are shown; days past its size have none.
+  // `entries[d - 1]` are day d's due reminders in the order they are shown,
+  // each as its time ("9:05 a.m. ") when it shows one (DueEntryShowsTime)
+  // and its stored text; days past its size have none. Many months over a
+  // large file go faster through CalendarPrinter.h.
   std::vector<std::string> MonthLines(int month, int year,
-                                      const std::vector<std::vector<std::string>>& entries) const;
+                                      const std::vector<std::vector<DueEntry>>& entries) const;
 };
-
-// The text of a due reminder in its box: its time as "9:05 a.m. " when it
-// shows one (DueEntryShowsTime), then its stored text.
-std::string CalendarEntryText(const DueEntry& entry);
 
 // Around the highlighted box's text on each of its lines.
 inline constexpr std::string_view kCalendarHighlightOn = "\x1b[7m";
