@@ -65,16 +65,18 @@ constexpr std::string_view kHelp =
     "  MM/YYYY      the first month (default: this month)\n"
     "  MONTHS       number of months, 1 to 1200 (default: 1)\n"
     "  --monday     Monday first\n"
-    "  --width N    the grid's width, 56 to 10000 columns (default: the\n"
-    "               terminal's, else COLUMNS, else 80)\n"
-    "  --color[=WHEN]  today's box in reverse video: always, never, or auto (the\n"
+    "  --width N    the grid's width, at least 56 columns, at most 10000 used\n"
+    "               (default: the terminal's, else COLUMNS, else 80)\n"
+    "  --color[=WHEN]\n"
+    "               today's box in reverse video: always, never, or auto (the\n"
     "               default: on a terminal); --color alone is always\n"
     "  Box lines are drawn with the locale's line characters in UTF-8, with\n"
     "  + - | otherwise, and in code page 437 with --raw.\n"
     "\n"
-    "Exit status: 0 when the report was printed; 2 for a bad argument; when the\n"
-    "file cannot be read or the report not written, the I/O error code of\n"
-    "BELLNOTES (2 file not found, 3 path not found, 5 access denied, ...).\n";
+    "Exit status: 0 when the report was printed; 2 for a bad argument or too\n"
+    "narrow a calendar; when the file cannot be read or the report not written,\n"
+    "the I/O error code of BELLNOTES (2 file not found, 3 path not found, 5 access\n"
+    "denied, ...).\n";
 
 constexpr std::string_view kFileOption = "--file";
 constexpr std::string_view kFileOptionWithValue = "--file=";
