@@ -34,6 +34,7 @@ namespace {
 
 using duetest::JoinLines;
 using duetest::Line;
+using duetest::WrittenThrough;
 
 namespace fs = std::filesystem;
 
@@ -245,22 +246,6 @@ std::string GeneratedYear(unsigned seed) {
   return JoinLines(lines);
 }
 
-std::string Written(const std::function<void(BufferedWriter&)>& write) {
-  std::FILE* file = std::tmpfile();
-  EXPECT_NE(file, nullptr);
-  {
-    BufferedWriter out(fileno(file));
-    write(out);
-    EXPECT_TRUE(out.Flush());
-  }
-  std::string text;
-  std::rewind(file);
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
-  std::fclose(file);
-  return text;
-}
-
 std::vector<std::string> SplitAt(std::string_view text, char at) {
   std::vector<std::string> pieces;
   for (std::size_t start = 0;;) {
@@ -288,7 +273,7 @@ TEST(CalendarGridTest, EachBoxHoldsExactlyTheListReportsEntriesOfItsDayOverAWhol
 
   // The list report, day by day: the heading's long date, then its entries.
   std::map<std::string, std::vector<std::string>> listed;
-  const std::string list = Written([&](BufferedWriter& out) {
+  const std::string list = WrittenThrough([&](BufferedWriter& out) {
     DueReportWriter writer(out, scan->SlotCount());
     scan->Run("01/01/1993", 365, writer);
   });
@@ -320,7 +305,7 @@ TEST(CalendarGridTest, EachBoxHoldsExactlyTheListReportsEntriesOfItsDayOverAWhol
   grid.width = 700;
   grid.rules = CalendarGrid::Rules::kAscii;
   const std::string calendar =
-      Written([&](BufferedWriter& out) { WriteCalendar(*scan, 1, 1993, 12, grid, out); });
+      WrittenThrough([&](BufferedWriter& out) { WriteCalendar(*scan, 1, 1993, 12, grid, out); });
   std::map<JulianDay, std::vector<std::string>> boxed;
   int month = 0;
   std::vector<JulianDay> rowDays;

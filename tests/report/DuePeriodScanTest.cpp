@@ -22,6 +22,7 @@ using duetest::JoinLines;
 using duetest::Line;
 using duetest::RecordingOutput;
 using duetest::ReferenceScan;
+using duetest::WrittenThrough;
 
 // A file meant to break an index: every class in well-formed and malformed
 // variants, keys that name impossible dates, short and overlong lines, both
@@ -289,28 +290,20 @@ TEST(DuePeriodScanTest, NoticesInRunsLetTheScreenReportPageAsLineByLine) {
 // A small buffer crosses many buffer ends.
 std::string PrintedText(const std::string& bytes, const char* start, int days, bool reference,
                         std::size_t bufferSize = 100) {
-  std::FILE* file = std::tmpfile();
-  EXPECT_NE(file, nullptr);
-  {
-    BufferedWriter out(fileno(file), bufferSize);
-    // The engine's writer remembers each line's text; the reference formats
-    // every entry afresh.
-    const DuePeriodScan scan(bytes);
-    DueReportWriter writer(out, reference ? 0 : scan.SlotCount());
-    writer.WriteHeader(start, AddDaysToDateText(start, kForm1, days - 1));
-    if (reference) {
-      ReferenceScan(bytes, start, days, writer);
-    } else {
-      scan.Run(start, days, writer);
-    }
-    EXPECT_TRUE(out.Flush());
-  }
-  std::string text;
-  std::rewind(file);
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
-  std::fclose(file);
-  return text;
+  return WrittenThrough(
+      [&](BufferedWriter& out) {
+        // The engine's writer remembers each line's text; the reference
+        // formats every entry afresh.
+        const DuePeriodScan scan(bytes);
+        DueReportWriter writer(out, reference ? 0 : scan.SlotCount());
+        writer.WriteHeader(start, AddDaysToDateText(start, kForm1, days - 1));
+        if (reference) {
+          ReferenceScan(bytes, start, days, writer);
+        } else {
+          scan.Run(start, days, writer);
+        }
+      },
+      bufferSize);
 }
 
 TEST(DuePeriodScanTest, PrintsHeaderOnceAndAHeadingOnlyForDaysWithEntries) {

@@ -2,10 +2,15 @@
 // Shared by the report tests: building lines, running the engine, and the
 // plain day scan that the engine must agree with.
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "report/BufferedWriter.h"
 #include "report/DueMatching.h"
 #include "report/DuePeriodScan.h"
 #include "report/DueScanOutput.h"
@@ -23,6 +28,26 @@ inline std::string Line(std::string_view flag, std::string_view entryClass, std:
   line.append(time).append(kTimeWidth - time.size(), ' ');
   line.append(text);
   return line;
+}
+
+// What `write` puts through a BufferedWriter of `bufferSize` bytes, read
+// back from the file it wrote to.
+inline std::string WrittenThrough(const std::function<void(BufferedWriter&)>& write,
+                                  std::size_t bufferSize = BufferedWriter::kDefaultCapacity) {
+  std::FILE* file = std::tmpfile();
+  EXPECT_NE(file, nullptr);
+  if (file == nullptr) return {};
+  {
+    BufferedWriter out(fileno(file), bufferSize);
+    write(out);
+    EXPECT_TRUE(out.Flush());
+  }
+  std::string text;
+  std::rewind(file);
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+  std::fclose(file);
+  return text;
 }
 
 inline std::string JoinLines(const std::vector<std::string>& lines) {
