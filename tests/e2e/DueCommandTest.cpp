@@ -481,6 +481,21 @@ TEST_F(DueCommandTest, CalendarDrawsTheMonthsWithTheirRemindersInTheLocalesLines
   wide.columns = "100";
   EXPECT_EQ(LinesOf(Run({"--calendar", "02/1993"}, wide).out)[1].size(), 100u);
   EXPECT_EQ(LinesOf(Run({"--calendar", "02/1993", "--width=64"}, wide).out)[1].size(), 64u);
+
+  // Across the turn of a year.
+  const Outcome turn = Run({"--calendar", "12/1992", "2"}, InLocale("C"));
+  EXPECT_EQ(turn.status, 0);
+  EXPECT_EQ(turn.out.rfind("                                 December 1992\n", 0), 0u) << turn.out;
+  EXPECT_NE(turn.out.find("\n\n                                  January 1993\n"),
+            std::string::npos)
+      << turn.out;
+  EXPECT_EQ(turn.out.find("February"), std::string::npos);
+
+  // --raw: the stored bytes and the code page's own box lines, for a printer.
+  const Outcome raw = Run({"--calendar", "--raw", "01/1993"}, InLocale("C.UTF-8"));
+  EXPECT_EQ(raw.status, 0);
+  EXPECT_NE(raw.out.find("\xb3" "caf\x82 \x1b[2J \xb3"), std::string::npos) << raw.out;
+  EXPECT_EQ(raw.out.find("\xe2"), std::string::npos);  // nothing in UTF-8
 }
 
 TEST_F(DueCommandTest, CalendarOnATerminalFillsItsWidthAndHighlightsToday) {
