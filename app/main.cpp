@@ -1,5 +1,5 @@
 // bellnotes: the full-screen reminder manager. It reads no arguments; --help
-// and --version are answered as by any Linux program.
+// and --version are answered as by any Linux program, anything else refused.
 
 #include <cstdio>
 #include <exception>
@@ -16,7 +16,7 @@
 #include "platform/ui/Context.h"
 
 int main(int argc, char** argv) {
-  if (const auto status = bn::AnswerInformationRequest(argc, argv, std::cout)) return *status;
+  if (const auto status = bn::AnswerCommandLine(argc, argv, std::cout, std::cerr)) return *status;
 
   // Toolkit set-up first, then the printer stream, before anything is shown.
   std::unique_ptr<bn::NcursesTerminal> terminal;

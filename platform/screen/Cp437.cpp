@@ -46,7 +46,54 @@ constexpr std::array<ReverseEntry, 128> MakeReverse() {
 }
 constexpr std::array<ReverseEntry, 128> kReverse = MakeReverse();
 
+// Stand-ins for the bytes 0-31 and 128-255, sixteen to a row as above; the
+// bytes 32-126 stand for themselves, 127 (the house) is "^". A blank in the
+// line-drawing rows: no such character.
+// clang-format off
+constexpr char kLowAscii[] =
+    " oo******oo*****"
+    "><|!PS_|^v><L-^v";
+constexpr char kHighAscii[] =
+    "CueaaaaceeeiiiAA"
+    "EaAooouuyOUcLYPf"
+    "aiounNao?--//!<>"
+    ":%#|++++++|+++++"
+    "++++-++++++++=++"
+    "+++++++++++#_||-"
+    "aBGpEoutOOOd8oen"
+    "=+><()/~o..*n2# ";
+constexpr char kLowLineDrawing[] =
+    "    `  ~        "
+    "+,      -.+,  -.";
+constexpr char kHighLineDrawing[] =
+    "                "
+    "            }   "
+    "                "
+    "aaaxuuukkuxkjjjk"
+    "mvwtqnttmlvwtqnv"
+    "vwwmmllnnjl0s  o"
+    "   {            "
+    " gzy    f~~     ";
+// clang-format on
+static_assert(sizeof kLowAscii == 33 && sizeof kHighAscii == 129);
+static_assert(sizeof kLowLineDrawing == 33 && sizeof kHighLineDrawing == 129);
+constexpr char kHouseAscii = '^';
+
 }  // namespace
+
+char Cp437ToLineDrawing(std::uint8_t byte) {
+  const char c = byte < 32     ? kLowLineDrawing[byte]
+                 : byte >= 128 ? kHighLineDrawing[byte - 128]
+                               : ' ';
+  return c == ' ' ? 0 : c;
+}
+
+char Cp437ToAscii(std::uint8_t byte) {
+  if (byte < 32) return kLowAscii[byte];
+  if (byte < 127) return static_cast<char>(byte);
+  if (byte == 127) return kHouseAscii;
+  return kHighAscii[byte - 128];
+}
 
 char32_t Cp437ToUnicode(std::uint8_t byte) {
   return kGlyphs[byte];

@@ -19,4 +19,15 @@ char32_t Cp437ToUnicode(std::uint8_t byte);
 // as Ctrl-A), and control characters are keys, not text.
 std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint);
 
+// For a terminal without Unicode: the character of the terminal's own
+// line-drawing set that shows a cell byte best, by its letter in the DEC
+// special graphics set as terminal descriptions name them ("q" a horizontal
+// line, "l" the top-left corner, "a" the checkerboard), or 0 where none does.
+// Double lines are drawn single, the shades all as the checkerboard.
+char Cp437ToLineDrawing(std::uint8_t byte);
+// A printable ASCII character (32-126) that stands in for a cell byte: the
+// letter without its accent, "+" for a corner, "-" and "|" for lines. Where
+// the terminal lacks the line-drawing character, this is shown instead.
+char Cp437ToAscii(std::uint8_t byte);
+
 }  // namespace bn

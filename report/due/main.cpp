@@ -211,6 +211,11 @@ Request ParseArguments(int argc, char** argv) {
   std::vector<std::string_view> positionals;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    if (arg == "--") {
+      // What follows is a date, a count or a month, even if it starts with "-".
+      while (++i < argc) positionals.push_back(argv[i]);
+      break;
+    }
     if (arg == "--help") {
       request.action = Action::kHelp;
       return request;

@@ -176,7 +176,9 @@ TEST_F(DriverTest, MousePressArrivesWithItsCell) {
 TEST_F(DriverTest, TooSmallTerminalShowsANoticeUntilLargeEnough) {
   StartDriver();
   Tmux().Resize(60, 20);
-  ASSERT_TRUE(Tmux().WaitForText("BELLNOTES needs a terminal of at least 80 x 25 (now 60x20)"));
+  ASSERT_TRUE(Tmux().WaitForText("BELLNOTES needs a terminal of at least 80 x 25."));
+  EXPECT_TRUE(Tmux().WaitForText("This one is 60 x 20."));
+  EXPECT_TRUE(Tmux().WaitForText("Make it larger to go on, or press q or Esc to leave."));
   Tmux().Resize(80, 25);
   ASSERT_TRUE(Tmux().WaitForText(kReady));
   EXPECT_EQ(Glyphs(Tmux().Row(3), 1, 15), "║ ░▒▓█▄▀■─═│║é ");
@@ -190,7 +192,7 @@ TEST_F(DriverTest, StartingInATooSmallTerminalWaitsForItToGrow) {
   options.width = 79;
   tmux_.emplace(options);
   Tmux().Start(TmuxHarness::ShellQuote(TmuxHarness::BuildPath("tests/e2e_driver").string()));
-  ASSERT_TRUE(Tmux().WaitForText("(now 79x25)"));
+  ASSERT_TRUE(Tmux().WaitForText("This one is 79 x 25."));
   Tmux().Resize(100, 30);
   ASSERT_TRUE(Tmux().WaitForText(kReady));
   // The canvas stands at the top-left; the rest of the terminal stays blank.

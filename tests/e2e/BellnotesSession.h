@@ -73,14 +73,15 @@ class BellnotesSession : public ::testing::Test {
     RemoveFaketimeLeftovers();
   }
 
-  // Makes the harness. The printer is a file in the working directory's
-  // "printer" folder, which stays writable when a test locks the directory.
-  TmuxHarness& Make() {
+  // Makes the harness (`options` for another terminal size or type). The
+  // printer is a file in the working directory's "printer" folder, which
+  // stays writable when a test locks the directory.
+  TmuxHarness& Make(TmuxHarness::Options options = {}) {
     // A leftover named after a dead pid would kill the program at start
     // should it get that pid.
     RemoveFaketimeLeftovers();
-    TmuxHarness::Options options;
-    options.env = {{"BELLNOTES_PRINTER", "printer/LPT1"}, {"ASAN_OPTIONS", SanitizerOptions()}};
+    options.env.insert(options.env.begin(), {{"BELLNOTES_PRINTER", "printer/LPT1"},
+                                             {"ASAN_OPTIONS", SanitizerOptions()}});
     tmux_.emplace(options);
     std::filesystem::create_directories(tmux_->WorkDir() / "printer");
     return *tmux_;

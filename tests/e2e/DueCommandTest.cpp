@@ -191,6 +191,7 @@ TEST_F(DueCommandTest, PrintsTheReportOfThePeriodFromOutfileOrTheNamedFile) {
            {"01/01/1993", "3"},
            {"--file", "sub/mine", "01/01/1993", "3"},
            {"01/01/1993", "--file=sub/mine", "003"},
+           {"--file", "sub/mine", "--", "01/01/1993", "3"},
        }) {
     const Outcome o = Run(args);
     EXPECT_EQ(o.status, 0) << args[0];
@@ -320,6 +321,8 @@ TEST_F(DueCommandTest, BadArgumentsSayWhatIsWrongAndShowTheUsage) {
       {{"--days", "5"}, "unknown option \"--days\""},
       {{"-h"}, "unknown option \"-h\""},
       {{"01/01/1993", "5", "6"}, "too many arguments"},
+      {{"--", "--help"}, "bad date \"--help" + badDate},
+      {{"--", "01/01/1993", "--raw"}, "bad number of days \"--raw" + badDays},
       {{"--file"}, "option --file needs a file name"},
       {{"--file="}, "option --file needs a file name"},
       // The compact date of a year past 9999 no longer matches anything.

@@ -200,7 +200,10 @@ TmuxHarness::Result TmuxHarness::Tmux(std::vector<std::string> args, bool check)
 void TmuxHarness::Start(const std::string& commandLine) {
   if (started_) throw std::logic_error("TmuxHarness::Start called twice");
   const std::string meta = ShellQuote(metaDir_.string());
-  std::string script = "unset TMUX TMUX_PANE\nexport TERM=" + ShellQuote(options_.term) + "\n";
+  // A UTF-8 locale, whatever the machine's default: the program draws in the
+  // locale's character set. A test may name another in `env`.
+  std::string script = "unset TMUX TMUX_PANE LC_ALL LC_CTYPE\nexport LANG=C.UTF-8 TERM=" +
+                       ShellQuote(options_.term) + "\n";
   for (const auto& [name, value] : options_.env) {
     script += "export " + name + "=" + ShellQuote(value) + "\n";
   }
@@ -218,6 +221,10 @@ void TmuxHarness::Start(const std::string& commandLine) {
   Tmux({"new-session", "-d", "-s", kSession, "-x", std::to_string(options_.width), "-y",
         std::to_string(options_.height), "-c", workDir_.string(), "/bin/sh", "-c", script});
   started_ = true;
+}
+
+void TmuxHarness::RecordOutput(const std::filesystem::path& file) {
+  Tmux({"pipe-pane", "-O", "-t", kSession, "cat > " + ShellQuote(file.string())});
 }
 
 void TmuxHarness::SendKeys(std::initializer_list<std::string_view> keys) {

@@ -47,7 +47,8 @@ class TmuxHarness {
     // TERM inside the pane: what the program believes it runs on.
     std::string term = "tmux-256color";
     // Extra environment for the program, e.g. {"BELLNOTES_PRINTER", path};
-    // TERM, TMUX and TMUX_PANE are set or cleared by the harness.
+    // TERM, TMUX and TMUX_PANE are set or cleared by the harness, and LANG
+    // is C.UTF-8 unless given here.
     std::vector<std::pair<std::string, std::string>> env;
     // After the program ends, an interactive shell (prompt kShellPrompt)
     // takes over the pane, so a test can check the terminal is usable.
@@ -85,6 +86,10 @@ class TmuxHarness {
 
   // Starts `commandLine` (run by /bin/sh in WorkDir) in the session. Call once.
   void Start(const std::string& commandLine);
+
+  // From now on, copies every byte the pane's programs write to the
+  // terminal into `file`, escape codes and all.
+  void RecordOutput(const std::filesystem::path& file);
 
   void SendKeys(std::initializer_list<std::string_view> keys);
   // Typed as it stands, UTF-8 included.

@@ -74,5 +74,43 @@ TEST(Cp437Test, CharactersWithoutAPrintableFormAreRefused) {
   for (char32_t c : refused) EXPECT_FALSE(UnicodeToCp437(c).has_value()) << std::hex << +c;
 }
 
+// On a terminal without Unicode every cell still shows one printable ASCII
+// character, never a control byte or an 8-bit one.
+TEST(Cp437Test, EveryByteHasAnAsciiStandIn) {
+  for (int b = 0; b < 256; ++b) {
+    const char c = Cp437ToAscii(static_cast<std::uint8_t>(b));
+    EXPECT_TRUE(c >= 32 && c <= 126) << "byte " << b;
+    if (b >= 32 && b < 127) {
+      EXPECT_EQ(c, static_cast<char>(b)) << "ASCII stands for itself";
+    }
+  }
+  struct Case {
+    std::uint8_t byte;
+    char ascii, lineDrawing;
+  };
+  const Case cases[] = {
+      {130, 'e', 0},   {154, 'U', 0},   {225, 'B', 0},   {0, ' ', 0},     {127, '^', 0},
+      {196, '-', 'q'}, {205, '=', 'q'}, {179, '|', 'x'}, {186, '|', 'x'}, {218, '+', 'l'},
+      {201, '+', 'l'}, {191, '+', 'k'}, {187, '+', 'k'}, {192, '+', 'm'}, {200, '+', 'm'},
+      {217, '+', 'j'}, {188, '+', 'j'}, {195, '+', 't'}, {180, '+', 'u'}, {194, '+', 'w'},
+      {193, '+', 'v'}, {197, '+', 'n'}, {216, '+', 'n'}, {176, ':', 'a'}, {178, '#', 'a'},
+      {219, '#', '0'}, {223, '-', 'o'}, {241, '+', 'g'}, {248, 'o', 'f'}, {16, '>', '+'},
+      {31, 'v', '.'},  {251, '*', 0},   {254, '#', 0},   {'A', 'A', 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Cp437ToAscii(c.byte), c.ascii) << "byte " << int(c.byte);
+    EXPECT_EQ(Cp437ToLineDrawing(c.byte), c.lineDrawing) << "byte " << int(c.byte);
+  }
+}
+
+TEST(Cp437Test, EveryBoxDrawingByteHasALineDrawingCharacter) {
+  for (int b = 128; b < 256; ++b) {
+    const char32_t glyph = Cp437ToUnicode(static_cast<std::uint8_t>(b));
+    if (glyph >= U'─' && glyph <= U'╬') {
+      EXPECT_NE(Cp437ToLineDrawing(static_cast<std::uint8_t>(b)), 0) << "byte " << b;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace bn

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -47,9 +48,15 @@ constexpr int kSequenceWaitMs = 250;
 // A blocking read that keeps failing means the terminal has gone away.
 constexpr int kLostTerminalErrors = 100;
 
-// Shown instead of the screen while the terminal is too small for it.
-constexpr const char* kTooSmallNotice =
-    "BELLNOTES needs a terminal of at least 80 x 25 (now %dx%d)";
+// Shown instead of the screen while the terminal is too small for it: what
+// it needs, what it has, and the way out, one centred line each.
+constexpr const char* kNeededLine = "BELLNOTES needs a terminal of at least 80 x 25.";
+constexpr const char* kSizeLine = "This one is %d x %d.";
+constexpr const char* kLeaveLine = "Make it larger to go on, or press q or Esc to leave.";
+// Keys that end the program from the notice, where no screen can be left by
+// its own keys: q, Esc, and Ctrl-C where the terminal sends it as a key.
+constexpr KeyCode kCtrlC = 3;
+constexpr KeyCode kNoticeLeaveKeys[] = {'q', 'Q', key::kEsc, kCtrlC};
 
 // The timer frequency the console tone generator divides.
 constexpr long kConsoleToneClock = 1193180;
@@ -85,19 +92,41 @@ bool LocaleIsUtf8() {
 
 // Only the character type comes from the environment: number, time and
 // collation rules stay "C", so that no text the program makes depends on the
-// user's locale.
-void UseUtf8Characters() {
+// user's locale. The character type says what the terminal shows: Unicode in
+// a UTF-8 locale, else a character set of its own (ASCII in "C").
+void UseTheLocalesCharacters() {
   std::setlocale(LC_CTYPE, "");
-  if (LocaleIsUtf8()) return;
-  for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
-    if (std::setlocale(LC_CTYPE, name) != nullptr && LocaleIsUtf8()) return;
-  }
 }
 
 std::string Capability(const char* name) {
   const char* value = tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
   return value;
+}
+
+std::runtime_error CannotUse(const char* type, const char* why) {
+  return std::runtime_error(std::string("cannot use the terminal type \"") + type + "\"" + why);
+}
+
+// Refuses, before a single byte is written, what cannot show the screen:
+// input or output that is no terminal (a file would fill with escape codes,
+// and a read would never end), and a terminal type that is unknown, has no
+// cursor addressing (dumb) or prints on paper.
+void CheckTerminal(std::FILE* input, std::FILE* output, const char* termType) {
+  if (!isatty(fileno(input))) throw std::runtime_error("standard input is not a terminal");
+  if (!isatty(fileno(output))) throw std::runtime_error("standard output is not a terminal");
+  const char* type = termType != nullptr ? termType : std::getenv("TERM");
+  if (type == nullptr || *type == '\0') {
+    throw std::runtime_error("the terminal type is not set (TERM is empty)");
+  }
+  int found = 0;
+  if (setupterm(type, fileno(output), &found) != OK) {
+    throw CannotUse(type, ": it has no description on this system");
+  }
+  const bool addressable =
+      !Capability("cup").empty() && tigetflag("hc") <= 0 && tigetflag("gn") <= 0;
+  del_curterm(cur_term);
+  if (!addressable) throw CannotUse(type, ": it cannot place the cursor");
 }
 
 }  // namespace
@@ -123,6 +152,7 @@ struct NcursesTerminal::Impl {
   std::atomic<bool> toneOn{false};
 
   std::array<wchar_t, 256> glyphs{};
+  std::array<attr_t, 256> glyphAttrs{};  // A_ALTCHARSET for a line-drawing glyph
   std::array<Style, 256> styles{};
 
   std::vector<Cell> frame = std::vector<Cell>(kWidth * kHeight);
@@ -146,6 +176,7 @@ struct NcursesTerminal::Impl {
   void PlaceCursor();
   void Repaint();
   void ShowNotice();
+  [[noreturn]] void LeaveFromNotice();
   void CheckSize();
 
   bool ReadOne(int timeoutMs);
@@ -199,7 +230,8 @@ void RemoveExitHandlers() {
 }  // namespace
 
 NcursesTerminal::Impl::Impl(std::FILE* input, std::FILE* output, const char* termType) {
-  UseUtf8Characters();
+  CheckTerminal(input, output, termType);
+  UseTheLocalesCharacters();
   // Before newterm: ncurses then leaves the ending signals to our handlers
   // instead of installing its own, which call endwin.
   InstallFatalSignalHandlers();
@@ -207,8 +239,7 @@ NcursesTerminal::Impl::Impl(std::FILE* input, std::FILE* output, const char* ter
   screen = newterm(termType, output, input);
   if (screen == nullptr) {
     const char* name = termType != nullptr ? termType : std::getenv("TERM");
-    throw std::runtime_error(std::string("cannot use the terminal type \"") +
-                             (name != nullptr ? name : "") + "\"");
+    throw CannotUse(name != nullptr ? name : "", "");
   }
   outFd = fileno(output);
   Init();
@@ -266,12 +297,30 @@ void NcursesTerminal::Impl::Init() {
   CheckSize();
 }
 
-// A glyph the locale cannot show in one column would shift the rest of the
-// row, so it is replaced.
+// In a UTF-8 locale each byte shows its Unicode glyph; one the locale cannot
+// show in one column would shift the rest of the row, so it is replaced.
+// Elsewhere no byte of UTF-8 may reach the terminal: lines and boxes come
+// from its own line-drawing set, the rest as plain ASCII.
 void NcursesTerminal::Impl::SetUpGlyphs() {
+  const bool unicode = LocaleIsUtf8();
   for (int b = 0; b < 256; ++b) {
-    const auto glyph = static_cast<wchar_t>(Cp437ToUnicode(static_cast<std::uint8_t>(b)));
-    glyphs[b] = wcwidth(glyph) == 1 ? glyph : L'?';
+    const auto byte = static_cast<std::uint8_t>(b);
+    glyphAttrs[b] = A_NORMAL;
+    if (unicode) {
+      const auto glyph = static_cast<wchar_t>(Cp437ToUnicode(byte));
+      glyphs[b] = wcwidth(glyph) == 1 ? glyph : L'?';
+      continue;
+    }
+    glyphs[b] = static_cast<wchar_t>(Cp437ToAscii(byte));
+    // acs_map marks the characters that the terminal's description says it
+    // has; for the others curses would fall back to a guess of its own.
+    if (const char line = Cp437ToLineDrawing(byte)) {
+      const chtype acs = NCURSES_ACS(line);
+      if ((acs & A_ALTCHARSET) != 0) {
+        glyphs[b] = static_cast<wchar_t>(acs & A_CHARTEXT);
+        glyphAttrs[b] = A_ALTCHARSET;
+      }
+    }
   }
 }
 
@@ -345,7 +394,7 @@ void NcursesTerminal::Impl::DrawCell(int index) {
   const Style& style = styles[cell.attr];
   const wchar_t text[2] = {glyphs[cell.ch], L'\0'};
   cchar_t cc;
-  setcchar(&cc, text, style.attrs, style.pair, nullptr);
+  setcchar(&cc, text, style.attrs | glyphAttrs[cell.ch], style.pair, nullptr);
   // The bottom-right cell reports an error because the cursor cannot move on
   // past it, but the cell is written.
   mvwadd_wch(stdscr, index / kWidth, index % kWidth, &cc);
@@ -376,16 +425,27 @@ void NcursesTerminal::Impl::ShowNotice() {
   noticeShown = true;
   int rows = 0, cols = 0;
   getmaxyx(stdscr, rows, cols);
-  char text[96];
-  std::snprintf(text, sizeof text, kTooSmallNotice, cols, rows);
-  const int length = static_cast<int>(std::strlen(text));
+  char size[64];
+  std::snprintf(size, sizeof size, kSizeLine, cols, rows);
+  const char* const notice[] = {kNeededLine, size, kLeaveLine};
+  constexpr int kLines = 3;
   werase(stdscr);
   clearok(stdscr, TRUE);
   wattrset(stdscr, A_NORMAL);
-  mvwaddnstr(stdscr, rows / 2, length < cols ? (cols - length) / 2 : 0, text, cols);
+  const int top = rows > kLines ? (rows - kLines) / 2 : 0;
+  for (int i = 0; i < kLines && top + i < rows; ++i) {
+    const int length = static_cast<int>(std::strlen(notice[i]));
+    mvwaddnstr(stdscr, top + i, length < cols ? (cols - length) / 2 : 0, notice[i], cols);
+  }
   curs_set(0);
   cursorVisibility = 0;
   wrefresh(stdscr);
+}
+
+// Leaving from the notice ends the program as Exit does.
+void NcursesTerminal::Impl::LeaveFromNotice() {
+  GiveBack();
+  std::exit(0);
 }
 
 // One read from the terminal into the decoder; false when nothing came in
@@ -421,11 +481,16 @@ bool NcursesTerminal::Impl::ReadOne(int timeoutMs) {
 }
 
 // The next event for the program. Keys typed while the terminal is too small
-// are dropped, and presses off the 80 x 25 canvas mean nothing.
+// do not reach it, since the user cannot see what they would do; only the
+// notice's own keys count. Presses off the 80 x 25 canvas mean nothing.
 std::optional<InputEvent> NcursesTerminal::Impl::NextEvent() {
   if (heldEvent) return std::exchange(heldEvent, std::nullopt);
   while (auto event = decoder.Next()) {
-    if (tooSmall) continue;
+    if (tooSmall) {
+      const auto* end = std::end(kNoticeLeaveKeys);
+      if (std::find(std::begin(kNoticeLeaveKeys), end, event->code) != end) LeaveFromNotice();
+      continue;
+    }
     if (event->code == key::kMouseClick && (event->x > kWidth || event->y > kHeight)) continue;
     return event;
   }
