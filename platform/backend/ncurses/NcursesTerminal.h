@@ -22,7 +22,9 @@ class NcursesTerminal final : public Terminal {
  public:
   // Takes over the terminal on `input` and `output` (which may be a
   // pseudo-terminal); `termType` overrides $TERM. Only one may exist at a
-  // time. Throws std::runtime_error when the terminal type is unknown.
+  // time. Throws std::runtime_error, before anything is written, when input
+  // or output is no terminal, or the terminal type is unknown or cannot
+  // place the cursor.
   explicit NcursesTerminal(std::FILE* input = stdin, std::FILE* output = stdout,
                            const char* termType = nullptr);
   ~NcursesTerminal() override;
@@ -33,7 +35,7 @@ class NcursesTerminal final : public Terminal {
   // than 80 x 25 shows a notice instead until it is made large enough.
   void Show(const Screen& screen) override;
   // Keys typed while the terminal is too small are dropped: the user cannot
-  // see what they would do.
+  // see what they would do. q or Esc there ends the program (status 0).
   InputEvent WaitEvent() override;
   bool EventWaiting() override;
   // The bell (or, on a Linux console that allows it, the console's tone
