@@ -82,6 +82,9 @@ struct ListWindow::Impl {
   static std::int64_t Wide(std::size_t n) { return static_cast<std::int64_t>(n); }
   std::int64_t LastRow() const { return Count() > 0 ? Wide(Count() - 1) : 0; }
   int MarkWidth() const { return options.tagging ? 1 : 0; }
+  // Only the tagging list has a highlight bar, to show which row Enter
+  // tags; a read-only list scrolls its text and nothing is chosen in it.
+  bool HasBar() const { return options.tagging; }
 
   void Adopt(const std::vector<std::string_view>& list) {
     rows = &list;
@@ -113,6 +116,9 @@ struct ListWindow::Impl {
   void Normalise(const View& v) {
     if (Count() == 0) {
       cursor = top = 0;
+    } else if (!HasBar()) {
+      top = std::min(top, v.maxTop);
+      cursor = top;
     } else {
       cursor = std::min(cursor, Count() - 1);
       if (cursor < top) top = cursor;
@@ -124,7 +130,9 @@ struct ListWindow::Impl {
 
   TextAttribute RowAttr(std::size_t index, TextAttribute body) const {
     const bool tagged = tags[index] != 0;
-    if (index == cursor) return tagged ? theme.listTaggedHighlight : theme.listHighlight;
+    if (HasBar() && index == cursor) {
+      return tagged ? theme.listTaggedHighlight : theme.listHighlight;
+    }
     return tagged ? theme.listTagged : body;
   }
 
@@ -148,10 +156,50 @@ struct ListWindow::Impl {
       screen.FillArea(textX + static_cast<int>(text.size()), y, v.inside.x2, y, a, ' ');
     }
     const Rect& frame = window.Area();
-    ScrollBar(ScrollBar::Orientation::kVertical, frame, Wide(cursor), LastRow())
-        .Draw(screen, theme.scrollBar);
+    VerticalBar(frame, v).Draw(screen, theme.scrollBar);
     ScrollBar(ScrollBar::Orientation::kHorizontal, frame, Wide(left), Wide(v.maxLeft))
         .Draw(screen, theme.scrollBar);
+  }
+
+  // The vertical bar stands for the highlighted row among all rows, or, in a
+  // read-only list, for the first row shown among the tops it can have.
+  ScrollBar VerticalBar(const Rect& frame, const View& v) const {
+    if (!HasBar())
+      return ScrollBar(ScrollBar::Orientation::kVertical, frame, Wide(top), Wide(v.maxTop));
+    return ScrollBar(ScrollBar::Orientation::kVertical, frame, Wide(cursor), LastRow());
+  }
+
+  void ScrollBy(std::ptrdiff_t delta, const View& v) {
+    top = static_cast<std::size_t>(std::clamp(static_cast<std::ptrdiff_t>(top) + delta,
+                                              std::ptrdiff_t{0},
+                                              static_cast<std::ptrdiff_t>(v.maxTop)));
+  }
+
+  // The vertical keys of a read-only list move its text.
+  bool Scroll(KeyCode code, const View& v) {
+    const auto page = static_cast<std::ptrdiff_t>(v.height);
+    switch (code) {
+      case key::kUp:
+        ScrollBy(-1, v);
+        return true;
+      case key::kDown:
+        ScrollBy(1, v);
+        return true;
+      case key::kPgUp:
+        ScrollBy(-page, v);
+        return true;
+      case key::kPgDn:
+        ScrollBy(page, v);
+        return true;
+      case key::kCtrlPgUp:
+        top = 0;
+        return true;
+      case key::kCtrlPgDn:
+        top = v.maxTop;
+        return true;
+      default:
+        return false;
+    }
   }
 
   void MoveCursorBy(std::ptrdiff_t delta) {
@@ -163,6 +211,7 @@ struct ListWindow::Impl {
 
   // One key of the list itself; false when it is none of its keys.
   bool Act(KeyCode code, const View& v) {
+    if (!HasBar() && Scroll(code, v)) return true;
     switch (code) {
       case key::kUp:
         MoveCursorBy(-1);
@@ -215,13 +264,11 @@ struct ListWindow::Impl {
   }
 
   // A press on a scroll bar acts as the key it stands for; one on a row
-  // highlights it.
+  // highlights it where there is a bar.
   bool Click(const InputEvent& event, const Window& window, const View& v) {
     using Hit = ScrollBar::Hit;
     const Rect& frame = window.Area();
-    const Hit vertical =
-        ScrollBar(ScrollBar::Orientation::kVertical, frame, Wide(cursor), LastRow())
-            .HitAt(event.x, event.y);
+    const Hit vertical = VerticalBar(frame, v).HitAt(event.x, event.y);
     switch (vertical) {
       case Hit::kLineBack:
         return Act(key::kUp, v);
@@ -251,7 +298,7 @@ struct ListWindow::Impl {
       case Hit::kNone:
         break;
     }
-    if (!v.inside.Contains(event.x, event.y)) return false;
+    if (!HasBar() || !v.inside.Contains(event.x, event.y)) return false;
     const std::size_t index = top + static_cast<std::size_t>(event.y - v.inside.y1);
     if (index >= Count()) return false;
     cursor = index;

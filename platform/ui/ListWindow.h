@@ -7,9 +7,10 @@
 //
 // Keys: Up/Down one row, PgUp/PgDn one window height, Ctrl-PgUp first row,
 // Ctrl-PgDn last page, Left/Right one column, Home left edge, End right end of
-// the text. With tagging: Enter or Space toggles the highlighted row's tag
-// and moves one row down (staying on the last), Alt-T tags all, Alt-U clears
-// all.
+// the text. A read-only list scrolls its text by them; a tagging list moves a
+// highlight bar, scrolling where the bar leaves the window: Enter or Space
+// toggles the highlighted row's tag and moves one row down (staying on the
+// last), Alt-T tags all, Alt-U clears all.
 
 #include <filesystem>
 #include <memory>
@@ -59,8 +60,9 @@ class ListWindow {
   // Tag bit of the row at `index` (from 0), valid after Run.
   bool Tagged(std::size_t index) const;
   const std::vector<char>& Tags() const;
-  // The highlighted row and the first row and column shown (from 0) as the
-  // run left them.
+  // The highlighted row (of a tagging list; a read-only one has none and
+  // gives the first row shown) and the first row and column shown (from 0),
+  // as the run left them.
   std::size_t Highlighted() const;
   std::size_t TopRow() const;
   std::size_t LeftColumn() const;

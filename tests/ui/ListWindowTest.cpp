@@ -51,7 +51,7 @@ class ListWindowTest : public testing::WidgetTest {
   }
 };
 
-TEST_F(ListWindowTest, ShowsRowsWithTheFirstHighlightedAndRestoresTheScreen) {
+TEST_F(ListWindowTest, ShowsRowsAndRestoresTheScreen) {
   PaintBackground();
   const Screen::State before = GetScreen().Save();
   ListWindow list(console, Options());
@@ -59,12 +59,19 @@ TEST_F(ListWindowTest, ShowsRowsWithTheFirstHighlightedAndRestoresTheScreen) {
   EXPECT_EQ(RunWith(list, rows, {}), key::kEsc);
   const Screen& shown = Shown();
   EXPECT_TRUE(RowsAre(shown, 2, 2, {"row 001", "row 002", "row 003", "       "}));
-  EXPECT_EQ(shown.At(2, 2).attr, kTheme.listHighlight);
-  EXPECT_EQ(shown.At(kInsideWidth + 1, 2).attr, kTheme.listHighlight) << "the whole row";
-  EXPECT_EQ(shown.At(2, 3).attr, kTheme.windowBody);
+  EXPECT_EQ(shown.At(2, 2).attr, kTheme.windowBody) << "read-only: no highlight bar";
   EXPECT_TRUE(RowsAre(shown, 18, 1, {" LIST "}));
   EXPECT_FALSE(shown.Cursor().visible);
   EXPECT_TRUE(SameState(before, GetScreen()));
+}
+
+TEST_F(ListWindowTest, ATaggingListHighlightsItsFirstRow) {
+  ListWindow list(console, Options(true));
+  RunWith(list, NumberedRows(3), {});
+  const Screen& shown = Shown();
+  EXPECT_EQ(shown.At(2, 2).attr, kTheme.listHighlight);
+  EXPECT_EQ(shown.At(kInsideWidth + 1, 2).attr, kTheme.listHighlight) << "the whole row";
+  EXPECT_EQ(shown.At(2, 3).attr, kTheme.windowBody);
 }
 
 // Each case: keys, then the row highlighted and the row at the top (from 1).
@@ -79,10 +86,11 @@ void PrintTo(const ScrollCase& c, std::ostream* os) {
 
 class ListScrollTest : public ListWindowTest, public ::testing::WithParamInterface<ScrollCase> {};
 
+// The tagging list: the keys move its bar, the page follows the bar.
 TEST_P(ListScrollTest, CursorAndPageKeysOverAHundredRows) {
   const ScrollCase& c = GetParam();
   const auto rows = NumberedRows(100);
-  ListWindow list(console, Options());
+  ListWindow list(console, Options(true));
   list.SetRows(rows);
   for (KeyCode k : c.keys) term.Key(k);
   term.Key(key::kF10);
@@ -90,9 +98,9 @@ TEST_P(ListScrollTest, CursorAndPageKeysOverAHundredRows) {
   EXPECT_EQ(list.Highlighted() + 1, c.highlighted) << c.scenario;
   EXPECT_EQ(list.TopRow() + 1, c.top) << c.scenario;
   const Screen& shown = Shown();
-  EXPECT_EQ(shown.Text(2, 2, 7), rows[c.top - 1]) << c.scenario;
+  EXPECT_EQ(shown.Text(3, 2, 7), rows[c.top - 1]) << c.scenario;
   const int y = 2 + static_cast<int>(c.highlighted - c.top);
-  EXPECT_EQ(shown.At(2, y).attr, kTheme.listHighlight) << c.scenario;
+  EXPECT_EQ(shown.At(3, y).attr, kTheme.listHighlight) << c.scenario;
 }
 
 std::vector<KeyCode> Times(int n, KeyCode k) {
@@ -116,6 +124,47 @@ INSTANTIATE_TEST_SUITE_P(
                    18},
         ScrollCase{"Ctrl-PgUp goes to the first row", {key::kCtrlPgDn, key::kCtrlPgUp}, 1, 1}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// A read-only list (help, views): the same keys scroll the text itself, one
+// line or one window height, and nothing is highlighted.
+TEST_F(ListWindowTest, ReadOnlyListScrollsTheTextOverAHundredRows) {
+  const auto rows = NumberedRows(100);
+  struct Case {
+    const char* scenario;
+    std::vector<KeyCode> keys;
+    std::size_t top;  // from 1
+  };
+  const Case cases[] = {
+      {"Up at the top stays", {key::kUp}, 1},
+      {"Down scrolls one line", Times(3, key::kDown), 4},
+      {"Down stops at the last page", Times(200, key::kDown), 91},
+      {"PgDn scrolls a window height", {key::kPgDn}, 11},
+      {"PgDn stops at the last page", Times(20, key::kPgDn), 91},
+      {"Ctrl-PgDn goes to the last page", {key::kCtrlPgDn}, 91},
+      {"PgUp from the last page", {key::kCtrlPgDn, key::kPgUp}, 81},
+      {"Up scrolls back one line", {key::kPgDn, key::kPgDn, key::kUp, key::kUp}, 19},
+      {"Ctrl-PgUp goes to the first line", {key::kCtrlPgDn, key::kCtrlPgUp}, 1},
+  };
+  for (const Case& c : cases) {
+    ListWindow list(console, Options());
+    list.SetRows(rows);
+    for (KeyCode k : c.keys) term.Key(k);
+    term.Key(key::kF10);
+    EXPECT_EQ(list.Run(), key::kF10);
+    EXPECT_EQ(list.TopRow() + 1, c.top) << c.scenario;
+    const Screen& shown = Shown();
+    EXPECT_EQ(shown.Text(2, 2, 7), rows[c.top - 1]) << c.scenario;
+    EXPECT_EQ(shown.Text(2, 11, 7), rows[c.top + 8]) << c.scenario << ": a full page";
+    for (int y = 2; y <= 11; ++y) {
+      EXPECT_EQ(shown.At(2, y).attr, kTheme.windowBody) << c.scenario << ", row " << y;
+    }
+  }
+  // Fewer rows than the window holds: nothing to scroll.
+  ListWindow shortList(console, Options());
+  const auto few = NumberedRows(4);
+  RunWith(shortList, few, {key::kDown, key::kPgDn, key::kCtrlPgDn});
+  EXPECT_EQ(shortList.TopRow(), 0u);
+}
 
 TEST_F(ListWindowTest, LeftRightHomeEndScrollToTheLongestRowsEnd) {
   std::vector<std::string> rows = {"short", std::string(60, '.') + "0123456789", "x"};
@@ -234,7 +283,7 @@ TEST_F(ListWindowTest, F5ZoomsTheListAndBackRepaintingTheRows) {
 
 TEST_F(ListWindowTest, MouseSelectsRowsAndStepsOnTheScrollBar) {
   const auto rows = NumberedRows(50);
-  ListWindow list(console, Options());
+  ListWindow list(console, Options(true));
   list.SetRows(rows);
   term.Click(5, 6);                    // row 5
   term.Click(kArea.x2, kArea.y2 - 1);  // the bar's down arrow
@@ -242,6 +291,17 @@ TEST_F(ListWindowTest, MouseSelectsRowsAndStepsOnTheScrollBar) {
   term.Key(key::kEsc);
   list.Run();
   EXPECT_EQ(list.Highlighted(), 5u + kInsideHeight);
+
+  // In a read-only list a row is not chosen; the bar scrolls the text.
+  ListWindow readOnly(console, Options());
+  readOnly.SetRows(rows);
+  term.Click(5, 6);
+  term.Click(kArea.x2, kArea.y2 - 1);
+  term.Click(kArea.x2, kArea.y2 - 2);
+  term.Key(key::kEsc);
+  readOnly.Run();
+  EXPECT_EQ(readOnly.TopRow(), 1u + kInsideHeight);
+  EXPECT_EQ(Shown().At(5, 6).attr, kTheme.windowBody);
 }
 
 TEST_F(ListWindowTest, AHookMayOpenAnotherListOverTheRunningOne) {
@@ -262,7 +322,7 @@ TEST_F(ListWindowTest, AHookMayOpenAnotherListOverTheRunningOne) {
   });
   term.Keys({key::kDown, key::kF1, key::kEsc, key::kDown, key::kEsc});
   list.Run();
-  EXPECT_EQ(list.Highlighted(), 2u) << "F1 and the inner Esc did nothing to the outer list";
+  EXPECT_EQ(list.TopRow(), 2u) << "F1 and the inner Esc did nothing to the outer list";
 }
 
 class ListFileTest : public ListWindowTest {
