@@ -116,6 +116,15 @@ TEST_P(EndingOnPtyTest, TheSignalEndsTheProgramWithTheTerminalAsItWas) {
       break;
     }
   }
+  // What the child wrote last may still wait in the pty after it has ended:
+  // read until nothing more comes (this process holds the other end open, so
+  // there is no end of file to wait for).
+  for (pollfd p{master, POLLIN, 0}; poll(&p, 1, 200) > 0 && (p.revents & POLLIN) != 0;) {
+    char buffer[4096];
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    output.append(buffer, static_cast<std::size_t>(n));
+  }
   termios after{};
   ASSERT_EQ(tcgetattr(slave, &after), 0);
   close(master);
