@@ -24,11 +24,21 @@ void ShowUnreadable(Context& context, const std::string& reason) {
   box.Show();
 }
 
+// The current directory's manual comes first, as it always has: a user's own
+// copy wins over the installed one.
+std::filesystem::path FindHelpFile(const Context& context) {
+  std::filesystem::path file = context.File(kHelpFileName);
+  if (FileExists(file)) return file;
+  if (context.dataDirectory.empty()) return {};
+  file = context.dataDirectory / kHelpFileName;
+  return FileExists(file) ? file : std::filesystem::path();
+}
+
 }  // namespace
 
 void ShowHelpFile(Context& context) {
-  const auto file = context.File(kHelpFileName);
-  if (!FileExists(file)) return;
+  const std::filesystem::path file = FindHelpFile(context);
+  if (file.empty()) return;
   if (context.helpNesting >= kMaxHelpNesting) return;
 
   ListWindowOptions options;

@@ -1,5 +1,6 @@
 #pragma once
-// On-line help: MANUAL.HLP of the current directory in a list window.
+// On-line help: MANUAL.HLP in a list window, the current directory's if it
+// has one, else the one installed with the program.
 
 namespace bn {
 
@@ -10,7 +11,7 @@ inline constexpr const char* kHelpFileName = "MANUAL.HLP";
 // refused.
 inline constexpr int kMaxHelpNesting = 8;
 
-// Without a MANUAL.HLP nothing is shown. One that cannot be read (a
+// Without a MANUAL.HLP in either place nothing is shown. One that cannot be read (a
 // directory, no permission) is reported in a message box instead of ending
 // the program. Otherwise the lines are shown read-only until F10, Esc or a
 // click on the close mark, and the screen beneath is put back.

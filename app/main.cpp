@@ -10,6 +10,7 @@
 #include "app/Program.h"
 #include "platform/backend/ncurses/NcursesTerminal.h"
 #include "platform/os/Clock.h"
+#include "platform/os/Files.h"
 #include "platform/os/MachineInfo.h"
 #include "platform/os/PrinterTarget.h"
 #include "platform/ui/Console.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   bn::LinuxMachineInfo machineInfo;
   bn::Context context{console, clock, *printer};
   context.machineInfo = &machineInfo;
+  context.dataDirectory = bn::InstalledDataDirectory();
 
   const int status = bn::RunProgram(context);
   terminal->Restore();

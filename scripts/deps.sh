@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, only the packages this machine still lacks.
-# Usage: deps.sh build|test|fuzz
+# Usage: deps.sh build|test|package|fuzz
 set -euo pipefail
 need=(cmake ninja-build g++ libncurses-dev libical-dev)
 # The fuzz targets need Clang and its libFuzzer runtime.
@@ -8,6 +8,8 @@ fuzz=(clang libclang-rt-dev)
 case "${1:-build}" in
   test) need+=(libgtest-dev libgmock-dev libbenchmark-dev tmux libfaketime util-linux "${fuzz[@]}") ;;
   fuzz) need+=("${fuzz[@]}") ;;
+  # cpack -G DEB finds the package's dependencies with dpkg-shlibdeps and file.
+  package) need+=(dpkg-dev file) ;;
 esac
 # Two runs at once (say, two checkouts building side by side) take turns,
 # rather than both asking apt-get and one failing on its lock.

@@ -20,6 +20,9 @@ struct Context {
   PrinterPort& printer;
   // The program's current directory; tests point it at a temporary one.
   std::filesystem::path directory = ".";
+  // Where the program's own files were installed (the manual); empty when
+  // there is no such place, as in tests.
+  std::filesystem::path dataDirectory{};
   // The program's global key hook (F1 help, F4 month table), set at start-up
   // so that screens which install it again can do so.
   KeyHook globalKeyHook{};

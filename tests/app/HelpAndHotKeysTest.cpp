@@ -53,6 +53,21 @@ TEST_F(HelpTest, ManualIsShownInItsWindowAndTheScreenComesBack) {
   EXPECT_EQ(terminal.Pending(), 0u);
 }
 
+TEST_F(HelpTest, TheInstalledManualServesWhereTheDirectoryHasNoneAndNeverBeforeItsOwn) {
+  const std::filesystem::path installed = dir / "installed";
+  std::filesystem::create_directory(installed);
+  WriteBytes(installed / "MANUAL.HLP", "The installed manual\n");
+  context.dataDirectory = installed;
+  terminal.Keys({key::kEsc, key::kEsc});
+  ShowHelpFile(context);
+  EXPECT_EQ(terminal.Frames().back().Text(3, 4, 20), "The installed manual");
+
+  WriteManual();
+  ShowHelpFile(context);
+  EXPECT_EQ(terminal.Frames().back().Text(3, 4, 11), "Help line 1");
+  EXPECT_EQ(terminal.Pending(), 0u);
+}
+
 TEST_F(HelpTest, F1InsideHelpOpensASecondWindowAndEscReturnsToTheFirstAsItWas) {
   WriteManual();
   // The first window is scrolled down three lines before F1.

@@ -97,7 +97,7 @@ class BellnotesSession : public ::testing::Test {
       line += " ";
     }
     return line + FaketimePrefix(*faketime_, kFakeToday) +
-           TmuxHarness::ShellQuote(TmuxHarness::BuildPath("app/bellnotes").string());
+           TmuxHarness::ShellQuote(program_.string());
   }
 
   // Starts the program and passes the title screen.
@@ -125,6 +125,9 @@ class BellnotesSession : public ::testing::Test {
   }
 
   std::optional<TmuxHarness> tmux_;
+  // The binary CommandLine starts; a test of an installed copy points it
+  // there.
+  std::filesystem::path program_ = TmuxHarness::BuildPath("app/bellnotes");
 
  private:
   static void WaitUntilGone(const std::vector<int>& pids) {
