@@ -4,12 +4,15 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
 
 #include "platform/os/Fatal.h"
+#include "platform/os/Files.h"
 #include "platform/os/InFlightFiles.h"
+#include "platform/os/RetryingFileOps.h"
 
 namespace bn {
 namespace {
@@ -24,8 +27,9 @@ constexpr std::string_view kAppending = "appending to ";
 constexpr std::string_view kUndoingAppend = "undoing a short append to ";
 constexpr std::string_view kReading = "reading ";
 constexpr std::string_view kRewriting = "rewriting ";
+constexpr std::string_view kRemoving = "removing ";
 
-// Temporary names are per process and counter; a few tries cover names left
+// Side files are named per process and counter; a few tries cover names left
 // behind by a copy that was killed.
 constexpr int kTempNameAttempts = 100;
 constexpr mode_t kNewFileMode = 0666;  // less the umask, like any new file
@@ -59,6 +63,14 @@ const std::vector<std::string> kHolidayLines = {
   FatalErrno(errnoValue, writing, place);
 }
 
+[[noreturn]] void Fail(const FileError& error, std::string_view operation, const fs::path& file) {
+  FatalIoError(error.code, std::string(operation) + file.filename().string());
+}
+
+FileError ErrorOf(int errnoValue, bool writing) {
+  return {DosErrorCode(errnoValue, writing), std::strerror(errnoValue)};
+}
+
 std::string JoinLines(const std::vector<std::string>& lines) {
   std::string bytes;
   for (const std::string& line : lines) {
@@ -80,12 +92,11 @@ fs::path DirectoryOf(const fs::path& file) {
   return file.has_parent_path() ? file.parent_path() : fs::path(".");
 }
 
-// False with errno set. Fine for files nobody else sees yet; OUTFILE itself
-// is appended to in one write.
+// False with errno set. Fine for files nobody else sees yet, and for one
+// rewritten in place under the lock; OUTFILE is appended to in one write.
 bool WriteAll(FileOps& ops, int fd, std::string_view data) {
   while (!data.empty()) {
     const ssize_t n = ops.Write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = ENOSPC;
       return false;
@@ -95,25 +106,30 @@ bool WriteAll(FileOps& ops, int fd, std::string_view data) {
   return true;
 }
 
+// The whole file; false with errno set. One too large for memory is refused
+// before anything is allocated for it.
 bool ReadAll(FileOps& ops, int fd, std::string& bytes) {
   bytes.clear();
+  struct stat info;
+  if (ops.Fstat(fd, &info) != 0) return false;
+  if (static_cast<std::uintmax_t>(info.st_size) > ReadableFileLimit()) {
+    errno = EFBIG;
+    return false;
+  }
   // Room for the whole file at once: growing by doubling would copy a large
   // file several times and, at the last step, hold it about three times over.
-  struct stat info {};
-  if (ops.Fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-  }
+  bytes.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[1 << 16];
   for (;;) {
     const ssize_t n = ops.Read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) return true;
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
 }
 
-// A rename or link is only on disk once the directory is; false with errno.
+// A rename, link or new file is only on disk once the directory is; false
+// with errno.
 bool SyncDirectory(FileOps& ops, const fs::path& file) {
   const int fd = ops.Open(DirectoryOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (fd < 0) return false;
@@ -127,22 +143,23 @@ bool SyncDirectory(FileOps& ops, const fs::path& file) {
   return ops.Close(fd) == 0;
 }
 
-// Opens `file` and takes the exclusive lock. A rewrite by another copy may
-// have renamed a new file over the name while this one waited for the lock
-// on the old one; writing there would be lost, so it opens the name again.
-int OpenLocked(FileOps& ops, const fs::path& file, int flags, bool writing,
-               std::string_view operation, const fs::path& named) {
+// Opens `file` and takes the lock, exclusive for writers, shared for
+// readers. A rewrite by another copy may have renamed a new file over the
+// name while this one waited for the lock on the old one; what is written
+// there would be lost and what is read there is old, so it opens the name
+// again. -1 with `error` set.
+int OpenLocked(FileOps& ops, const fs::path& file, int flags, int lock, bool writing,
+               FileError& error) {
   for (;;) {
-    const int fd = ops.Open(file.c_str(), flags, 0);
-    if (fd < 0) Fail(errno, writing, operation, named);
-    int rc;
-    do rc = ops.Flock(fd, LOCK_EX);
-    while (rc != 0 && errno == EINTR);
+    const int fd = OpenRegularFile(ops, file, flags, writing, error);
+    if (fd < 0) return -1;
     struct stat opened, current;
-    if (rc != 0 || ops.Fstat(fd, &opened) != 0 || ops.Stat(file.c_str(), &current) != 0) {
+    if (ops.Flock(fd, lock) != 0 || ops.Fstat(fd, &opened) != 0 ||
+        ops.Stat(file.c_str(), &current) != 0) {
       const int err = errno;
       ops.Close(fd);
-      Fail(err, writing, operation, named);
+      error = ErrorOf(err, writing);
+      return -1;
     }
     if (opened.st_dev == current.st_dev && opened.st_ino == current.st_ino) return fd;
     ops.Close(fd);
@@ -171,23 +188,31 @@ class ScopedFd {
   int fd_;
 };
 
-// A new file beside the one it will replace, hidden by a leading dot. Until
-// it takes the real name, every failure removes it.
-class TempFile {
+// A new file beside the one it concerns. A temporary one, hidden by a leading
+// dot, is to take the real name; a copy holds the old content while the file
+// itself is rewritten in place. Until it is done with, every failure removes
+// it.
+class SideFile {
  public:
-  explicit TempFile(FileOps& ops) : ops_(ops) {}
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  ~TempFile() { Discard(); }
+  enum class Kind { kTemporary, kCopy };
+  SideFile(FileOps& ops, Kind kind) : ops_(ops), kind_(kind) {}
+  SideFile(const SideFile&) = delete;
+  SideFile& operator=(const SideFile&) = delete;
+  ~SideFile() { Discard(); }
 
   // False with errno set.
   bool Create(const fs::path& beside, mode_t mode) {
     static unsigned counter = 0;
+    const std::string stem = beside.filename().string() + "." + std::to_string(::getpid()) + ".";
     for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-      path_ = TempFileBeside(beside, ::getpid(), counter++);
+      // Only a temporary file goes when a signal ends the program; the copy
+      // may be all that is left of the old content.
+      path_ = kind_ == Kind::kTemporary
+                  ? TempFileBeside(beside, ::getpid(), counter++)
+                  : DirectoryOf(beside) / (stem + std::to_string(counter++) + ".old");
       fd_ = ops_.Open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
       if (fd_ >= 0) {
-        RegisterInFlightFile(path_.c_str());
+        if (kind_ == Kind::kTemporary) RegisterInFlightFile(path_.c_str());
         return true;
       }
       if (errno != EEXIST) break;
@@ -214,7 +239,8 @@ class TempFile {
     path_.clear();
     errno = err;
   }
-  // The file has taken the real name; nothing is left to remove.
+  // The file has taken the real name, or must stay; nothing is left to
+  // remove.
   void Forget() {
     ForgetInFlightFile(path_.c_str());
     fd_ = -1;
@@ -223,14 +249,15 @@ class TempFile {
 
  private:
   FileOps& ops_;
+  Kind kind_;
   fs::path path_;
   int fd_ = -1;
 };
 
-// Writes `bytes` into `temp`, flushes them to disk and closes it; false with
+// Writes `bytes` into `side`, flushes them to disk and closes it; false with
 // errno set.
-bool FillAndSync(FileOps& ops, TempFile& temp, std::string_view bytes) {
-  return WriteAll(ops, temp.Fd(), bytes) && ops.Fsync(temp.Fd()) == 0 && temp.Close() == 0;
+bool FillAndSync(FileOps& ops, SideFile& side, std::string_view bytes) {
+  return WriteAll(ops, side.Fd(), bytes) && ops.Fsync(side.Fd()) == 0 && side.Close() == 0;
 }
 
 // Gives `from` the name `to` unless an entry of that name exists (another
@@ -255,18 +282,154 @@ fs::path RewriteTarget(FileOps& ops, const fs::path& file) {
   return target;
 }
 
+// The names of a file's extended attributes; a file system without them has
+// none. False with errno set.
+bool AttributeNames(FileOps& ops, int fd, std::vector<std::string>& names) {
+  names.clear();
+  std::string list;
+  for (;;) {
+    const ssize_t size = ops.Flistxattr(fd, nullptr, 0);
+    if (size < 0) return errno == ENOTSUP;
+    list.resize(static_cast<std::size_t>(size));
+    const ssize_t got = ops.Flistxattr(fd, list.data(), list.size());
+    if (got >= 0) {
+      list.resize(static_cast<std::size_t>(got));
+      break;
+    }
+    if (errno != ERANGE) return false;  // ERANGE: it grew meanwhile
+  }
+  for (std::size_t at = 0; at < list.size();) {
+    const std::size_t end = std::min(list.find('\0', at), list.size());
+    if (end > at) names.push_back(list.substr(at, end - at));
+    at = end + 1;
+  }
+  return true;
+}
+
+bool AttributeValue(FileOps& ops, int fd, const std::string& name, std::string& value) {
+  for (;;) {
+    const ssize_t size = ops.Fgetxattr(fd, name.c_str(), nullptr, 0);
+    if (size < 0) return false;
+    value.resize(static_cast<std::size_t>(size));
+    const ssize_t got = ops.Fgetxattr(fd, name.c_str(), value.data(), value.size());
+    if (got >= 0) {
+      value.resize(static_cast<std::size_t>(got));
+      return true;
+    }
+    if (errno != ERANGE) return false;
+  }
+}
+
+// Gives `made` the extended attributes of `original` (its ACL among them)
+// and no others: a default ACL of the directory may have given it one.
+bool CopyAttributes(FileOps& ops, int original, int made) {
+  std::vector<std::string> wanted, present;
+  if (!AttributeNames(ops, original, wanted) || !AttributeNames(ops, made, present)) return false;
+  for (const std::string& name : present) {
+    if (std::find(wanted.begin(), wanted.end(), name) == wanted.end() &&
+        ops.Fremovexattr(made, name.c_str()) != 0) {
+      return false;
+    }
+  }
+  std::string value;
+  for (const std::string& name : wanted) {
+    if (!AttributeValue(ops, original, name, value) ||
+        ops.Fsetxattr(made, name.c_str(), value.data(), value.size()) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Makes the new file the old one's in all but content: owner and group,
+// permission bits, extended attributes. False when that cannot be done, as
+// for a user who may not give a file away or set a group-ID bit.
+bool KeepOwnership(FileOps& ops, int original, const struct stat& old, int made) {
+  struct stat now;
+  if (ops.Fstat(made, &now) != 0) return false;
+  if (now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
+    const uid_t owner = now.st_uid != old.st_uid ? old.st_uid : static_cast<uid_t>(-1);
+    const gid_t group = now.st_gid != old.st_gid ? old.st_gid : static_cast<gid_t>(-1);
+    if (ops.Fchown(made, owner, group) != 0) return false;
+  }
+  // The ACL first: setting it sets the group bits from its mask, and the
+  // permission bits after it then agree with it as they did on the old file.
+  if (!CopyAttributes(ops, original, made)) return false;
+  if (ops.Fchmod(made, old.st_mode & kPermissionBits) != 0) return false;
+  // The system may have dropped a bit silently (set-group-ID for a group the
+  // user is not in).
+  return ops.Fstat(made, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid &&
+         (now.st_mode & kPermissionBits) == (old.st_mode & kPermissionBits);
+}
+
+// Writes `bytes` over the whole of the open file and flushes them to disk;
+// false with errno set.
+bool Overwrite(FileOps& ops, int fd, std::string_view bytes) {
+  return ops.Ftruncate(fd, 0) == 0 && ops.Lseek(fd, 0, SEEK_SET) == 0 && WriteAll(ops, fd, bytes) &&
+         ops.Fsync(fd) == 0;
+}
+
+// The usual way: a new file that is complete on disk takes the name. False,
+// with nothing changed, when the new file cannot be made the old one's.
+bool ReplaceByRename(FileOps& ops, const fs::path& target, const fs::path& file, int locked,
+                     const struct stat& old, std::string_view bytes) {
+  SideFile temp(ops, SideFile::Kind::kTemporary);
+  const auto fail = [&](int err) {
+    temp.Discard();
+    Fail(err, true, kRewriting, file);
+  };
+  if (!temp.Create(target, S_IRUSR | S_IWUSR)) fail(errno);
+  if (!KeepOwnership(ops, locked, old, temp.Fd())) {
+    temp.Discard();
+    return false;
+  }
+  if (!FillAndSync(ops, temp, bytes)) fail(errno);
+  if (ops.Rename(temp.Path().c_str(), target.c_str()) != 0) fail(errno);
+  temp.Forget();
+  if (!SyncDirectory(ops, target)) fail(errno);
+  return true;
+}
+
+// The careful editors' way, for a file whose owner, attributes or other
+// names a new file would not keep: a complete copy of the old content is
+// safe on disk beside it before the file itself is written over. When the
+// new content cannot be written, the old is put back; when that fails too,
+// the message names the copy that holds it.
+void RewriteInPlace(FileOps& ops, const fs::path& target, const fs::path& file, int locked,
+                    std::string_view oldBytes, std::string_view newBytes) {
+  SideFile copy(ops, SideFile::Kind::kCopy);
+  const auto fail = [&](int err) {
+    copy.Discard();
+    Fail(err, true, kRewriting, file);
+  };
+  if (!copy.Create(target, S_IRUSR | S_IWUSR)) fail(errno);
+  if (!FillAndSync(ops, copy, oldBytes) || !SyncDirectory(ops, copy.Path())) fail(errno);
+  if (!Overwrite(ops, locked, newBytes)) {
+    const int err = errno;
+    if (Overwrite(ops, locked, oldBytes)) fail(err);
+    const std::string place = std::string(kRewriting) + file.filename().string() +
+                              " (its old content is in " + copy.Path().filename().string() + ")";
+    copy.Forget();
+    FatalErrno(err, true, place);
+  }
+  const fs::path copyPath = copy.Path();
+  copy.Forget();
+  if (ops.Unlink(copyPath.c_str()) != 0) Fail(errno, true, kRemoving, copyPath);
+}
+
 }  // namespace
 
 const std::vector<std::string>& DefaultHolidayLines() {
   return kHolidayLines;
 }
 
-void EnsureReminderFile(const fs::path& file, FileOps& ops) {
+void EnsureReminderFile(const fs::path& file, FileOps& calls) {
+  RetryingFileOps ops(calls);
   struct stat info;
   if (ops.Lstat(file.c_str(), &info) == 0) return;
   if (errno != ENOENT) Fail(errno, false, kCreating, file);
 
-  TempFile temp(ops);
+  SideFile temp(ops, SideFile::Kind::kTemporary);
   const auto fail = [&](int err) {
     temp.Discard();
     Fail(err, true, kCreating, file);
@@ -285,10 +448,13 @@ void AppendReminderEntry(const fs::path& file, const ReminderEntry& entry, FileO
 }
 
 void AppendReminderEntries(const fs::path& file, const std::vector<ReminderEntry>& entries,
-                           FileOps& ops) {
+                           FileOps& calls) {
   if (entries.empty()) return;
+  RetryingFileOps ops(calls);
+  FileError error;
   // Read access too: the last byte tells whether the file ends in a line end.
-  const int fd = OpenLocked(ops, file, O_RDWR | O_APPEND | O_CLOEXEC, true, kAppending, file);
+  const int fd = OpenLocked(ops, file, O_RDWR | O_APPEND, LOCK_EX, true, error);
+  if (fd < 0) Fail(error, kAppending, file);
   const auto fail = [&](int err, std::string_view operation) {
     ops.Close(fd);
     Fail(err, true, operation, file);
@@ -298,9 +464,7 @@ void AppendReminderEntries(const fs::path& file, const std::vector<ReminderEntry
   std::string line;
   if (before.st_size > 0) {
     char last;
-    ssize_t got;
-    do got = ops.Pread(fd, &last, 1, before.st_size - 1);
-    while (got < 0 && errno == EINTR);
+    const ssize_t got = ops.Pread(fd, &last, 1, before.st_size - 1);
     if (got != 1) fail(got < 0 ? errno : EIO, kAppending);
     line = LineEndAfter(last);
   }
@@ -308,20 +472,13 @@ void AppendReminderEntries(const fs::path& file, const std::vector<ReminderEntry
     line += JoinReminderEntry(entry);
     line += kLineEnd;
   }
-  ssize_t written;
-  do written = ops.Write(fd, line.data(), line.size());
-  while (written < 0 && errno == EINTR);
+  const ssize_t written = ops.Write(fd, line.data(), line.size());
   if (written != static_cast<ssize_t>(line.size())) {
     const int err = written < 0 ? errno : ENOSPC;
     // Part of a line would join the next one appended; take it back. The
-    // lock keeps other copies from having appended after it.
-    if (written > 0) {
-      int rc;
-      do rc = ops.Ftruncate(fd, before.st_size);
-      while (rc != 0 && errno == EINTR);
-      // The part stays; the next append starts a line of its own after it.
-      if (rc != 0) fail(errno, kUndoingAppend);
-    }
+    // lock keeps other copies from having appended after it. When that fails
+    // the part stays, and the next append starts a line of its own after it.
+    if (written > 0 && ops.Ftruncate(fd, before.st_size) != 0) fail(errno, kUndoingAppend);
     fail(err, kAppending);
   }
   if (ops.Close(fd) != 0) Fail(errno, true, kAppending, file);
@@ -331,49 +488,45 @@ void RewriteReminderFile(
     const fs::path& file,
     const std::function<std::vector<std::string>(const std::vector<std::string>& currentLines)>&
         edit,
-    FileOps& ops) {
+    FileOps& calls) {
+  RetryingFileOps ops(calls);
   const fs::path target = RewriteTarget(ops, file);
-  ScopedFd locked(ops, OpenLocked(ops, target, O_RDONLY | O_CLOEXEC, false, kRewriting, file));
-  std::string bytes;
-  struct stat original;
-  if (!ReadAll(ops, locked.Get(), bytes) || ops.Fstat(locked.Get(), &original) != 0) {
+  // Opened for writing although a rename may replace it: a file the user may
+  // not write is not theirs to replace either, and is left as it is.
+  FileError error;
+  ScopedFd locked(ops, OpenLocked(ops, target, O_RDWR, LOCK_EX, true, error));
+  if (locked.Get() < 0) Fail(error, kRewriting, file);
+  std::string oldBytes;
+  struct stat old;
+  if (!ReadAll(ops, locked.Get(), oldBytes) || ops.Fstat(locked.Get(), &old) != 0) {
     Fail(errno, false, kRewriting, file);
   }
-  const std::vector<std::string_view> views = SplitLines(bytes);
-  const std::vector<std::string> newLines =
-      edit(std::vector<std::string>(views.begin(), views.end()));
+  const std::vector<std::string_view> views = SplitLines(oldBytes);
+  const std::string newBytes =
+      JoinLines(edit(std::vector<std::string>(views.begin(), views.end())));
 
-  TempFile temp(ops);
-  const auto fail = [&](int err) {
-    temp.Discard();
-    Fail(err, true, kRewriting, file);
-  };
-  if (!temp.Create(target, S_IRUSR | S_IWUSR)) fail(errno);
-  if (ops.Fchmod(temp.Fd(), original.st_mode & kPermissionBits) != 0) fail(errno);
-  if (!FillAndSync(ops, temp, JoinLines(newLines))) fail(errno);
-  if (ops.Rename(temp.Path().c_str(), target.c_str()) != 0) fail(errno);
-  temp.Forget();
-  if (!SyncDirectory(ops, target)) fail(errno);
-  // Only now may another copy append: to the new file.
+  // A second name would keep the old content under a rename.
+  if (old.st_nlink != 1 || !ReplaceByRename(ops, target, file, locked.Get(), old, newBytes)) {
+    RewriteInPlace(ops, target, file, locked.Get(), oldBytes, newBytes);
+  }
+  // Only now may another copy append: to the new content.
   if (locked.Close() != 0) Fail(errno, false, kRewriting, file);
 }
 
 bool TryReadFileBytes(const fs::path& file, std::string& bytes, FileError& error) {
-  FileOps& ops = SystemFileOps();
-  const auto failed = [&] {
-    error.code = DosErrorCode(errno, false);
-    error.reason = std::strerror(errno);
-    return false;
-  };
-  const int fd = ops.Open(file.c_str(), O_RDONLY | O_CLOEXEC, 0);
-  if (fd < 0) return failed();
+  RetryingFileOps ops(SystemFileOps());
+  // The shared lock keeps out a writer in the middle of its line.
+  const int fd = OpenLocked(ops, file, O_RDONLY, LOCK_SH, false, error);
+  if (fd < 0) return false;
   if (!ReadAll(ops, fd, bytes)) {
-    const int err = errno;
+    error = ErrorOf(errno, false);
     ops.Close(fd);
-    errno = err;
-    return failed();
+    return false;
   }
-  if (ops.Close(fd) != 0) return failed();
+  if (ops.Close(fd) != 0) {
+    error = ErrorOf(errno, false);
+    return false;
+  }
   return true;
 }
 

@@ -8,7 +8,10 @@
 // temporary file in the same directory that is flushed to disk before it
 // takes the name; an append is one write that is undone when it falls short.
 // Appends and rewrites hold an advisory lock (flock on OUTFILE itself), so two
-// copies of the program in one directory lose nothing of each other's.
+// copies of the program in one directory lose nothing of each other's;
+// readers hold it shared. Only regular files are read or written: a FIFO or
+// a device named OUTFILE is refused at once instead of blocking or never
+// ending.
 //
 // The writers take the file-system calls as an argument only so that tests
 // can make one step fail; the program uses the defaults.
@@ -20,16 +23,12 @@
 #include <vector>
 
 #include "platform/os/FileOps.h"
+#include "platform/os/Files.h"
 #include "store/ReminderEntry.h"
 
 namespace bn {
 
 inline constexpr const char* kReminderFileName = "OUTFILE";
-
-struct FileError {
-  int code = 0;        // DOS-style I/O error code
-  std::string reason;  // strerror text
-};
 
 // The eighteen built-in holiday lines, without line ends.
 const std::vector<std::string>& DefaultHolidayLines();
@@ -53,19 +52,28 @@ void AppendReminderEntries(const std::filesystem::path& file,
 // Replaces the file's lines with what `edit` returns for the lines it holds
 // now: under the lock, the file is read again and `edit` is called with its
 // whole lines (not cut to 90 columns), so a line that another copy appended
-// after the caller last read the file is seen and can be kept. The result is
-// written (each line CR LF ended) to a temporary file that keeps the
-// original's permission bits and is renamed over it; on any failure the old
-// file stays whole and the program ends. `edit` must not touch the file
-// itself: the lock is held while it runs. A symbolic link named `file` stays
-// a link; its target is rewritten.
+// after the caller last read the file is seen and can be kept. `edit` must
+// not touch the file itself: the lock is held while it runs.
+//
+// A file the process may not write is left as it is (access denied). The
+// result (each line CR LF ended) is written to a temporary file that gets
+// the original's owner, group, permission bits and extended attributes (its
+// ACL among them) and is renamed over it. Where those cannot all be kept, or
+// the file has more than one name, the file is written in place instead,
+// after a complete copy of its old content is on disk beside it; the copy
+// goes once the new content is. On any failure the old content stays whole
+// (or, failing even that, the message names the copy that holds it) and the
+// program ends. A symbolic link named `file` stays a link; its target is
+// rewritten.
 void RewriteReminderFile(
     const std::filesystem::path& file,
     const std::function<std::vector<std::string>(const std::vector<std::string>& currentLines)>&
         edit,
     FileOps& ops = SystemFileOps());
 
-// The whole file's bytes; false with `error` set when it cannot be read.
+// The whole file's bytes, read under the shared lock so that no writer is
+// half-way through a line; false with `error` set when it cannot be read,
+// is no regular file, or is too large for memory.
 bool TryReadFileBytes(const std::filesystem::path& file, std::string& bytes, FileError& error);
 // Splits at LF; one CR before the LF is dropped; a last line without a line
 // end counts (a file ending in LF has no empty last line); the views point

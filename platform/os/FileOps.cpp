@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,6 +21,9 @@ ssize_t FileOps::Pread(int fd, void* buffer, std::size_t size, off_t offset) {
 ssize_t FileOps::Write(int fd, const void* data, std::size_t size) {
   return ::write(fd, data, size);
 }
+off_t FileOps::Lseek(int fd, off_t offset, int whence) {
+  return ::lseek(fd, offset, whence);
+}
 int FileOps::Close(int fd) {
   return ::close(fd);
 }
@@ -31,6 +35,9 @@ int FileOps::Ftruncate(int fd, off_t size) {
 }
 int FileOps::Fchmod(int fd, mode_t mode) {
   return ::fchmod(fd, mode);
+}
+int FileOps::Fchown(int fd, uid_t owner, gid_t group) {
+  return ::fchown(fd, owner, group);
 }
 int FileOps::Fstat(int fd, struct stat* info) {
   return ::fstat(fd, info);
@@ -55,6 +62,18 @@ int FileOps::Link(const char* from, const char* to) {
 }
 int FileOps::Unlink(const char* path) {
   return ::unlink(path);
+}
+ssize_t FileOps::Flistxattr(int fd, char* names, std::size_t size) {
+  return ::flistxattr(fd, names, size);
+}
+ssize_t FileOps::Fgetxattr(int fd, const char* name, void* value, std::size_t size) {
+  return ::fgetxattr(fd, name, value, size);
+}
+int FileOps::Fsetxattr(int fd, const char* name, const void* value, std::size_t size) {
+  return ::fsetxattr(fd, name, value, size, 0);
+}
+int FileOps::Fremovexattr(int fd, const char* name) {
+  return ::fremovexattr(fd, name);
 }
 
 FileOps& SystemFileOps() {

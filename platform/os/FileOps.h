@@ -19,10 +19,12 @@ class FileOps {
   virtual ssize_t Read(int fd, void* buffer, std::size_t size);
   virtual ssize_t Pread(int fd, void* buffer, std::size_t size, off_t offset);
   virtual ssize_t Write(int fd, const void* data, std::size_t size);
+  virtual off_t Lseek(int fd, off_t offset, int whence);
   virtual int Close(int fd);
   virtual int Fsync(int fd);
   virtual int Ftruncate(int fd, off_t size);
   virtual int Fchmod(int fd, mode_t mode);
+  virtual int Fchown(int fd, uid_t owner, gid_t group);
   virtual int Fstat(int fd, struct stat* info);
   virtual int Stat(const char* path, struct stat* info);
   virtual int Lstat(const char* path, struct stat* info);
@@ -33,6 +35,11 @@ class FileOps {
   virtual int RenameNoReplace(const char* from, const char* to);
   virtual int Link(const char* from, const char* to);
   virtual int Unlink(const char* path);
+  // Extended attributes (ACLs among them) of an open file.
+  virtual ssize_t Flistxattr(int fd, char* names, std::size_t size);
+  virtual ssize_t Fgetxattr(int fd, const char* name, void* value, std::size_t size);
+  virtual int Fsetxattr(int fd, const char* name, const void* value, std::size_t size);
+  virtual int Fremovexattr(int fd, const char* name);
 };
 
 // The real calls; what the program uses.

@@ -1,6 +1,16 @@
 #include "platform/os/Files.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+#include "platform/os/Fatal.h"
 
 namespace bn {
 
@@ -14,6 +24,48 @@ std::filesystem::path InstalledDataDirectory() {
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error || program.empty()) return {};
   return (program.parent_path() / BELLNOTES_DATA_FROM_BIN).lexically_normal();
+}
+
+int OpenRegularFile(FileOps& ops, const std::filesystem::path& path, int flags, bool writing,
+                    FileError& error) {
+  const auto failed = [&](int err) {
+    error.code = DosErrorCode(err, writing);
+    error.reason = std::strerror(err);
+    return -1;
+  };
+  const int fd = ops.Open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0);
+  if (fd < 0) return failed(errno);
+  struct stat info;
+  if (ops.Fstat(fd, &info) != 0) {
+    const int err = errno;
+    ops.Close(fd);
+    return failed(err);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ops.Close(fd);
+    if (S_ISDIR(info.st_mode)) return failed(EISDIR);
+    error.code = ioerr::kAccessDenied;
+    error.reason = kNotRegularFile;
+    return -1;
+  }
+  return fd;
+}
+
+std::uintmax_t ReadableFileLimit() {
+  std::uintmax_t memory = std::numeric_limits<std::size_t>::max();
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  if (pages > 0 && pageSize > 0) {
+    memory = std::min<std::uintmax_t>(
+        memory, static_cast<std::uintmax_t>(pages) * static_cast<std::uintmax_t>(pageSize));
+  }
+  for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+    struct rlimit limit;
+    if (::getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+      memory = std::min<std::uintmax_t>(memory, limit.rlim_cur);
+    }
+  }
+  return memory / 4;
 }
 
 }  // namespace bn

@@ -1,9 +1,22 @@
 #pragma once
-// Small file-system questions the program asks.
+// Small file-system questions the program asks, and the one way it opens a
+// file whose contents it reads or writes.
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/os/FileOps.h"
 
 namespace bn {
+
+struct FileError {
+  int code = 0;        // DOS-style I/O error code
+  std::string reason;  // what went wrong, for a person
+};
+
+inline constexpr std::string_view kNotRegularFile = "not a regular file";
 
 // Whether a directory entry of that name exists, whatever it is: a file of
 // any permissions, a directory, or a link (even one that leads nowhere).
@@ -14,5 +27,18 @@ bool FileExists(const std::filesystem::path& path);
 // PREFIX/share/bellnotes), found from the running executable so that any
 // install prefix works. Empty when the executable cannot be found.
 std::filesystem::path InstalledDataDirectory();
+
+// Opens `path` with `flags` (O_NONBLOCK and O_CLOEXEC added) and makes sure
+// it is a regular file: a FIFO would block the program for good and a device
+// such as /dev/zero never ends. The descriptor, or -1 with `error` set (a
+// directory or other such entry is access denied, as a DOS program sees it);
+// `writing` picks the code of a failure that could be either.
+int OpenRegularFile(FileOps& ops, const std::filesystem::path& path, int flags, bool writing,
+                    FileError& error);
+
+// The largest file the program reads whole: a quarter of the memory it may
+// use, since a file read for a rewrite is held several times over (its
+// bytes, its lines, the edited lines, the text written back).
+std::uintmax_t ReadableFileLimit();
 
 }  // namespace bn

@@ -1,5 +1,8 @@
 #include "platform/ui/ListWindow.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -8,6 +11,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/os/Files.h"
+#include "platform/os/RetryingFileOps.h"
 #include "platform/ui/Console.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/Theme.h"
@@ -323,22 +328,33 @@ bool ListWindow::LoadFile(const std::filesystem::path& file, std::size_t maxLine
   std::vector<std::string>& rows = impl_->owned;
   rows.clear();
   impl_->Adopt(rows);
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) {
-    error = std::strerror(EISDIR);
+  // A FIFO would block here for good and a device never end: only a regular
+  // file is read.
+  FileError refused;
+  RetryingFileOps ops(SystemFileOps());
+  const int fd = OpenRegularFile(ops, file, O_RDONLY, false, refused);
+  if (fd < 0) {
+    error = refused.reason;
     return false;
   }
-  std::FILE* stream = std::fopen(file.c_str(), "rb");
+  std::FILE* stream = ::fdopen(fd, "rb");
   if (stream == nullptr) {
     error = std::strerror(errno);
+    ::close(fd);
     return false;
   }
   LineCutter cutter(rows, maxLineLength);
   char buffer[64 * 1024];
   bool readFailed = false;
   try {
+    // A file larger than memory can hold is shown as far as it fits.
+    std::uintmax_t room = ReadableFileLimit();
     std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) cutter.Feed(buffer, got);
+    while (room > 0 && (got = std::fread(buffer, 1, std::min<std::uintmax_t>(sizeof buffer, room),
+                                         stream)) > 0) {
+      cutter.Feed(buffer, got);
+      room -= got;
+    }
     readFailed = std::ferror(stream) != 0;
     if (!readFailed) cutter.End();
   } catch (const std::bad_alloc&) {

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "app/GlobalKeyHook.h"
 #include "app/HelpFile.h"
@@ -106,6 +111,29 @@ TEST_F(HelpTest, ManualThatIsADirectoryIsReportedInsteadOfEndingTheProgram) {
   ShowHelpFile(context);
   EXPECT_TRUE(Shows(LastFrame(), "MANUAL.HLP cannot be read")) << testing::Dump(LastFrame());
   EXPECT_EQ(terminal.Pending(), 0u);
+}
+
+TEST_F(HelpTest, ManualThatIsAFifoOrADeviceIsReportedAtOnce) {
+  struct Case {
+    const char* scenario;
+    std::function<void(const std::filesystem::path&)> make;
+  };
+  const std::vector<Case> cases = {
+      {"a FIFO nobody writes to",
+       [](const auto& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }},
+      {"a link to an endless device",
+       [](const auto& file) { std::filesystem::create_symlink("/dev/zero", file); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    std::filesystem::remove(dir / "MANUAL.HLP");
+    c.make(dir / "MANUAL.HLP");
+    terminal.Key(key::kEnter);
+    ShowHelpFile(context);
+    EXPECT_TRUE(Shows(LastFrame(), "MANUAL.HLP cannot be read")) << testing::Dump(LastFrame());
+    EXPECT_TRUE(Shows(LastFrame(), "not a regular file")) << testing::Dump(LastFrame());
+    EXPECT_EQ(terminal.Pending(), 0u);
+  }
 }
 
 TEST_F(HelpTest, HookRunsHelpOnF1AndTheMonthTableOnF4AndNeverChangesTheCode) {

@@ -370,6 +370,7 @@ TEST_F(DueCommandTest, AFileThatCannotBeReadIsNamedWithTheReasonAndItsIoErrorCod
     std::string message;
   };
   fs::create_directories(dir_ / "folder");
+  ASSERT_EQ(mkfifo((dir_ / "pipe").c_str(), 0600), 0);
   const Case cases[] = {
       {{"01/01/1993"},
        false,
@@ -383,6 +384,15 @@ TEST_F(DueCommandTest, AFileThatCannotBeReadIsNamedWithTheReasonAndItsIoErrorCod
        true,
        ioerr::kAccessDenied,
        "bellnotes-due: cannot read OUTFILE: Permission denied\n"},
+      // Neither may block or fill the memory.
+      {{"--file", "pipe", "01/01/1993"},
+       false,
+       ioerr::kAccessDenied,
+       "bellnotes-due: cannot read pipe: not a regular file\n"},
+      {{"--file", "/dev/zero", "01/01/1993"},
+       false,
+       ioerr::kAccessDenied,
+       "bellnotes-due: cannot read /dev/zero: not a regular file\n"},
   };
   for (const Case& c : cases) {
     fs::remove(dir_ / "OUTFILE");

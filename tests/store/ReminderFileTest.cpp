@@ -1,8 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/os/FileOps.h"
@@ -293,6 +300,89 @@ TEST_F(ReadReminderLinesTest, GivesWholeLinesAndFailsOnAMissingFileOrADirectory)
   fs::create_directory(outfile);
   EXPECT_EXIT(ReadReminderLines(outfile), ::testing::ExitedWithCode(5),
               "^Runtime error 5 at reading OUTFILE\\.\n$");
+}
+
+// A FIFO, a device and a file larger than memory are refused at once, before
+// anything waits on them or is allocated for them; alarm() ends a child that
+// would block.
+TEST_F(ReadReminderLinesTest, SpecialAndHugeFilesAreRefusedAtOnce) {
+  struct Case {
+    const char* scenario;
+    std::function<void(const fs::path&)> make;
+    int code;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"a FIFO nobody writes to", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); },
+       5, "not a regular file"},
+      {"a link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, 5,
+       "not a regular file"},
+      {"larger than memory could hold",
+       [](const fs::path& f) {
+         WriteBytes(f, "");
+         fs::resize_file(f, ReadableFileLimit() + 1);  // sparse: no disk is used
+       },
+       100, std::strerror(EFBIG)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    fs::remove(outfile);
+    c.make(outfile);
+    EXPECT_EXIT(
+        {
+          alarm(10);
+          std::string bytes;
+          FileError error;
+          const bool read = TryReadFileBytes(outfile, bytes, error);
+          _exit(!read && error.code == c.code && error.reason == c.reason && bytes.capacity() < 4096
+                    ? 0
+                    : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::string code = std::to_string(c.code);
+    EXPECT_EXIT(
+        {
+          alarm(10);
+          ReadReminderLines(outfile);
+        },
+        ::testing::ExitedWithCode(c.code), "^Runtime error " + code + " at reading OUTFILE\\.\n$");
+  }
+  // Writers refuse them as well.
+  fs::remove(outfile);
+  ASSERT_EQ(mkfifo(outfile.c_str(), 0600), 0);
+  EXPECT_EXIT(
+      {
+        alarm(10);
+        AppendReminderEntry(outfile, kDentist);
+      },
+      ::testing::ExitedWithCode(5), "^Runtime error 5 at appending to OUTFILE\\.\n$");
+  EXPECT_EXIT(
+      {
+        alarm(10);
+        RewriteReminderFile(outfile, [](const std::vector<std::string>& l) { return l; });
+      },
+      ::testing::ExitedWithCode(5), "^Runtime error 5 at rewriting OUTFILE\\.\n$");
+}
+
+// A writer holds the lock while its line is half written; a reader that
+// did not wait for it would see the half line.
+TEST_F(ReadReminderLinesTest, AReaderWaitsForAWriterInTheMiddleOfItsLine) {
+  WriteBytes(outfile, kHolidayFile);
+  const int fd = open(outfile.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+  const std::string line = "TO03071993           1405Dentist\r\n";
+  ASSERT_EQ(write(fd, line.data(), 10), 10);
+  std::string bytes;
+  std::thread reader([&] {
+    FileError error;
+    EXPECT_TRUE(TryReadFileBytes(outfile, bytes, error)) << error.reason;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_EQ(write(fd, line.data() + 10, line.size() - 10), static_cast<ssize_t>(line.size() - 10));
+  close(fd);
+  reader.join();
+  EXPECT_EQ(bytes, kHolidayFile + line);
 }
 
 }  // namespace

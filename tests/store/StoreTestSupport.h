@@ -67,47 +67,77 @@ class TempDirTest : public ::testing::Test {
   fs::path outfile;
 };
 
-// The real calls, except that the `nth` call (from 1) of one operation fails
-// with `err`; a failing Write may first write part of its bytes.
+// The real calls, except that chosen calls fail: the `nth` call (from 1) of
+// an operation fails with `err`. A failing Write may first write part of its
+// bytes; a failing Close still releases the descriptor, as the system does.
+// Every call is recorded in `trace`, so that a test can fail each in turn.
 class FailingFileOps : public FileOps {
  public:
   enum class Op {
     kOpen,
+    kRead,
     kPread,
     kWrite,
+    kLseek,
     kClose,
     kFsync,
     kFtruncate,
     kFchmod,
+    kFchown,
+    kFstat,
+    kStat,
+    kLstat,
+    kFlock,
     kRename,
     kRenameNoReplace,
-    kLink
+    kLink,
+    kUnlink,
+    kFlistxattr,
+    kFgetxattr,
+    kFsetxattr,
+    kFremovexattr,
   };
+  static const char* Name(Op op) {
+    static const char* const kNames[] = {
+        "open",       "read",      "pread",     "write",       "lseek", "close",
+        "fsync",      "ftruncate", "fchmod",    "fchown",      "fstat", "stat",
+        "lstat",      "flock",     "rename",    "renameat2",   "link",  "unlink",
+        "flistxattr", "fgetxattr", "fsetxattr", "fremovexattr"};
+    return kNames[static_cast<int>(op)];
+  }
 
+  FailingFileOps() = default;
   FailingFileOps(Op op, int nth, int err) { AlsoFail(op, nth, err); }
   // A second fault, as when the undo of a failed step fails too.
   void AlsoFail(Op op, int nth, int err) { failures_.push_back({op, nth, err}); }
   std::size_t partialWrite = 0;  // bytes a failing Write writes before it fails
   // As on a file system or kernel without RENAME_NOREPLACE.
   bool renameNoReplaceUnsupported = false;
+  std::vector<Op> trace;
 
   int Open(const char* path, int flags, mode_t mode) override {
     return Fails(Op::kOpen) ? -1 : FileOps::Open(path, flags, mode);
+  }
+  ssize_t Read(int fd, void* buffer, std::size_t size) override {
+    return Fails(Op::kRead) ? -1 : FileOps::Read(fd, buffer, size);
+  }
+  ssize_t Pread(int fd, void* buffer, std::size_t size, off_t offset) override {
+    return Fails(Op::kPread) ? -1 : FileOps::Pread(fd, buffer, size, offset);
   }
   ssize_t Write(int fd, const void* data, std::size_t size) override {
     if (!Fails(Op::kWrite)) return FileOps::Write(fd, data, size);
     if (partialWrite == 0) return -1;
     return FileOps::Write(fd, data, partialWrite < size ? partialWrite : size);
   }
+  off_t Lseek(int fd, off_t offset, int whence) override {
+    return Fails(Op::kLseek) ? -1 : FileOps::Lseek(fd, offset, whence);
+  }
   int Close(int fd) override {
     if (!Fails(Op::kClose)) return FileOps::Close(fd);
     const int err = errno;
-    FileOps::Close(fd);  // a failed close still releases the descriptor
+    FileOps::Close(fd);
     errno = err;
     return -1;
-  }
-  ssize_t Pread(int fd, void* buffer, std::size_t size, off_t offset) override {
-    return Fails(Op::kPread) ? -1 : FileOps::Pread(fd, buffer, size, offset);
   }
   int Fsync(int fd) override { return Fails(Op::kFsync) ? -1 : FileOps::Fsync(fd); }
   int Ftruncate(int fd, off_t size) override {
@@ -115,6 +145,21 @@ class FailingFileOps : public FileOps {
   }
   int Fchmod(int fd, mode_t mode) override {
     return Fails(Op::kFchmod) ? -1 : FileOps::Fchmod(fd, mode);
+  }
+  int Fchown(int fd, uid_t owner, gid_t group) override {
+    return Fails(Op::kFchown) ? -1 : FileOps::Fchown(fd, owner, group);
+  }
+  int Fstat(int fd, struct stat* info) override {
+    return Fails(Op::kFstat) ? -1 : FileOps::Fstat(fd, info);
+  }
+  int Stat(const char* path, struct stat* info) override {
+    return Fails(Op::kStat) ? -1 : FileOps::Stat(path, info);
+  }
+  int Lstat(const char* path, struct stat* info) override {
+    return Fails(Op::kLstat) ? -1 : FileOps::Lstat(path, info);
+  }
+  int Flock(int fd, int operation) override {
+    return Fails(Op::kFlock) ? -1 : FileOps::Flock(fd, operation);
   }
   int Rename(const char* from, const char* to) override {
     return Fails(Op::kRename) ? -1 : FileOps::Rename(from, to);
@@ -129,6 +174,19 @@ class FailingFileOps : public FileOps {
   int Link(const char* from, const char* to) override {
     return Fails(Op::kLink) ? -1 : FileOps::Link(from, to);
   }
+  int Unlink(const char* path) override { return Fails(Op::kUnlink) ? -1 : FileOps::Unlink(path); }
+  ssize_t Flistxattr(int fd, char* names, std::size_t size) override {
+    return Fails(Op::kFlistxattr) ? -1 : FileOps::Flistxattr(fd, names, size);
+  }
+  ssize_t Fgetxattr(int fd, const char* name, void* value, std::size_t size) override {
+    return Fails(Op::kFgetxattr) ? -1 : FileOps::Fgetxattr(fd, name, value, size);
+  }
+  int Fsetxattr(int fd, const char* name, const void* value, std::size_t size) override {
+    return Fails(Op::kFsetxattr) ? -1 : FileOps::Fsetxattr(fd, name, value, size);
+  }
+  int Fremovexattr(int fd, const char* name) override {
+    return Fails(Op::kFremovexattr) ? -1 : FileOps::Fremovexattr(fd, name);
+  }
 
  private:
   struct Failure {
@@ -137,6 +195,7 @@ class FailingFileOps : public FileOps {
     int err;
   };
   bool Fails(Op op) {
+    trace.push_back(op);
     const int call = ++calls_[op];
     for (const Failure& f : failures_) {
       if (f.op == op && f.nth == call) {
