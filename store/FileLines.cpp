@@ -1,6 +1,5 @@
 #include "store/FileLines.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,8 +27,9 @@ bool TryReadFilePieces(const std::filesystem::path& file,
     error.reason = std::strerror(errno);
     return false;
   };
-  const int fd = ops.Open(file.c_str(), O_RDONLY | O_CLOEXEC, 0);
-  if (fd < 0) return failed();
+  // Locked and refused like a whole-file read: a FIFO would block for good.
+  const int fd = TryOpenForReading(file, error);
+  if (fd < 0) return false;
   // Not zeroed: a small file touches only the pages it fills.
   const std::unique_ptr<char[]> buffer(new char[kPieceSize]);
   for (;;) {

@@ -513,10 +513,15 @@ void RewriteReminderFile(
   if (locked.Close() != 0) Fail(errno, false, kRewriting, file);
 }
 
-bool TryReadFileBytes(const fs::path& file, std::string& bytes, FileError& error) {
+int TryOpenForReading(const fs::path& file, FileError& error) {
   RetryingFileOps ops(SystemFileOps());
   // The shared lock keeps out a writer in the middle of its line.
-  const int fd = OpenLocked(ops, file, O_RDONLY, LOCK_SH, false, error);
+  return OpenLocked(ops, file, O_RDONLY, LOCK_SH, false, error);
+}
+
+bool TryReadFileBytes(const fs::path& file, std::string& bytes, FileError& error) {
+  RetryingFileOps ops(SystemFileOps());
+  const int fd = TryOpenForReading(file, error);
   if (fd < 0) return false;
   if (!ReadAll(ops, fd, bytes)) {
     error = ErrorOf(errno, false);

@@ -75,6 +75,10 @@ void RewriteReminderFile(
 // half-way through a line; false with `error` set when it cannot be read,
 // is no regular file, or is too large for memory.
 bool TryReadFileBytes(const std::filesystem::path& file, std::string& bytes, FileError& error);
+// Opens the file for a reader that takes it piece by piece, as
+// TryReadFileBytes does: under the shared lock, a regular file only. -1 with
+// `error` set; closing the descriptor releases the lock.
+int TryOpenForReading(const std::filesystem::path& file, FileError& error);
 // Splits at LF; one CR before the LF is dropped; a last line without a line
 // end counts (a file ending in LF has no empty last line); the views point
 // into `bytes`.
