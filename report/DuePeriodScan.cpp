@@ -199,15 +199,19 @@ class DuePeriodScan::PeriodFilter {
   std::bitset<7> weekdays_;
 };
 
+// The position of the line the splitter has just handed on; line positions
+// are 32 bits.
+DuePeriodScan::LineIndex DuePeriodScan::LastLinePosition(const LineSplitter& splitter) {
+  if (splitter.LineCount() > std::numeric_limits<LineIndex>::max()) {
+    throw std::length_error("reminder file too large");
+  }
+  return static_cast<LineIndex>(splitter.LineCount() - 1);
+}
+
 DuePeriodScan::DuePeriodScan(std::string fileBytes) {
   // Split as SplitLines does, without a list of all the lines.
   LineSplitter splitter(kLineColumns);
-  const auto file = [&](std::string_view line) {
-    if (splitter.LineCount() > std::numeric_limits<LineIndex>::max()) {
-      throw std::length_error("reminder file too large");
-    }
-    IndexLine(line, static_cast<LineIndex>(splitter.LineCount() - 1));
-  };
+  const auto file = [&](std::string_view line) { IndexLine(line, LastLinePosition(splitter)); };
   splitter.Feed(fileBytes, file);
   splitter.Finish(file);
   std::string().swap(fileBytes);
@@ -223,10 +227,8 @@ std::optional<DuePeriodScan> DuePeriodScan::TryReadForPeriod(const std::filesyst
   DuePeriodScan scan;
   LineSplitter splitter(kLineColumns);
   const auto keep = [&](std::string_view line) {
-    if (splitter.LineCount() > std::numeric_limits<LineIndex>::max()) {
-      throw std::length_error("reminder file too large");
-    }
-    if (filter.Keeps(line)) scan.IndexLine(line, static_cast<LineIndex>(splitter.LineCount() - 1));
+    const LineIndex position = LastLinePosition(splitter);
+    if (filter.Keeps(line)) scan.IndexLine(line, position);
   };
   if (!TryReadFilePieces(
           file, [&](std::string_view piece) { splitter.Feed(piece, keep); }, error)) {

@@ -37,6 +37,8 @@
 
 namespace bn {
 
+class LineSplitter;
+
 class DuePeriodScan {
  public:
   // `fileBytes` is the whole file, as TryReadFileBytes reads it; it is split
@@ -89,6 +91,8 @@ class DuePeriodScan {
   class PeriodFilter;
 
   DuePeriodScan() = default;
+
+  static LineIndex LastLinePosition(const LineSplitter& splitter);
 
   DueEntry EntryOf(const DueLine& due) const;
 

@@ -22,6 +22,7 @@
 #include "platform/os/Fatal.h"
 #include "platform/screen/Cp437Encoder.h"
 #include "report/BufferedWriter.h"
+#include "report/CommandText.h"
 #include "store/ReminderFile.h"
 
 namespace bn {
@@ -63,9 +64,6 @@ constexpr std::string_view kHelp =
     "a bad argument; when a file cannot be read or written, the I/O error code\n"
     "of BELLNOTES (2 file not found, 3 path not found, 5 access denied, ...).\n";
 
-constexpr std::string_view kFileOption = "--file";
-constexpr std::string_view kFileOptionWithValue = "--file=";
-
 enum class Action { kExport, kImport, kHelp, kVersion, kBadArguments };
 
 struct Request {
@@ -77,18 +75,8 @@ struct Request {
   bool dryRun = false;
 };
 
-void WriteOut(int fd, std::string_view text) {
-  BufferedWriter out(fd);
-  out.Write(text);
-  out.Flush();
-}
-
 void Say(std::string_view message) {
   WriteOut(STDERR_FILENO, "bellnotes-ical: " + std::string(message) + "\n");
-}
-
-std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
 }
 
 Request BadArguments(std::string problem) {

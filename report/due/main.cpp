@@ -24,6 +24,7 @@
 #include "platform/screen/Cp437Encoder.h"
 #include "report/BufferedWriter.h"
 #include "report/CalendarCommand.h"
+#include "report/CommandText.h"
 #include "report/DuePeriodScan.h"
 #include "report/DueReportWriter.h"
 #include "store/ReminderFile.h"
@@ -78,9 +79,6 @@ constexpr std::string_view kHelp =
     "the I/O error code of BELLNOTES (2 file not found, 3 path not found, 5 access\n"
     "denied, ...).\n";
 
-constexpr std::string_view kFileOption = "--file";
-constexpr std::string_view kFileOptionWithValue = "--file=";
-
 enum class Action { kReport, kCalendar, kHelp, kVersion, kBadArguments };
 
 struct Request {
@@ -92,16 +90,6 @@ struct Request {
   bool raw = false;  // the stored bytes, unconverted
   CalendarRequest calendar;
 };
-
-void WriteOut(int fd, std::string_view text) {
-  BufferedWriter out(fd);
-  out.Write(text);
-  out.Flush();
-}
-
-std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
-}
 
 // MM/DD/YYYY naming a real day: the shape, the program's own date check, and
 // a round trip through the day number, which also turns away what the date
