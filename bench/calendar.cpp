@@ -5,20 +5,25 @@
 // For 100,000 reminders in the mix of the due report's benchmark, 1993:
 //   CalendarYear   12 month grids at 80 and at 132 columns
 //   ListYear       the list report of the 365 days
-// The summary at the end gives each grid's time over the list's; the goal is
-// within 2.
+// The summary at the end gives each grid's time over the list's, measured in
+// pairs run one after the other, so that a busy machine slows both of a pair
+// alike: the median of the pairs' ratios, and their range. The goal is within
+// 2.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bench/GeneratedOutfile.h"
 #include "platform/screen/Cp437Encoder.h"
@@ -68,67 +73,76 @@ struct NullSink {
   int fd;
 };
 
+void WriteCalendarYear(int fd, int width) {
+  CalendarGrid grid;
+  grid.width = width;
+  grid.encoder = &Utf8();
+  const DuePeriodScan scan = ReadYear();
+  BufferedWriter out(fd);
+  WriteCalendar(scan, 1, 1993, 12, grid, out);
+  if (!out.Flush()) std::abort();
+}
+
+void WriteListYear(int fd) {
+  const DuePeriodScan scan = ReadYear();
+  BufferedWriter out(fd);
+  DueReportWriter writer(out, scan.SlotCount(), &Utf8());
+  writer.WriteHeader(kYearStart, AddDaysToDateText(kYearStart, kForm1, kYearDays - 1));
+  scan.Run(kYearStart, kYearDays, writer);
+  if (!out.Flush()) std::abort();
+}
+
 void BM_CalendarYear(benchmark::State& state) {
   const NullSink sink;
-  CalendarGrid grid;
-  grid.width = static_cast<int>(state.range(0));
-  grid.encoder = &Utf8();
-  for (auto _ : state) {
-    const DuePeriodScan scan = ReadYear();
-    BufferedWriter out(sink.fd);
-    WriteCalendar(scan, 1, 1993, 12, grid, out);
-    if (!out.Flush()) std::abort();
-  }
+  for (auto _ : state) WriteCalendarYear(sink.fd, static_cast<int>(state.range(0)));
 }
 
 void BM_ListYear(benchmark::State& state) {
   const NullSink sink;
-  for (auto _ : state) {
-    const DuePeriodScan scan = ReadYear();
-    BufferedWriter out(sink.fd);
-    DueReportWriter writer(out, scan.SlotCount(), &Utf8());
-    writer.WriteHeader(kYearStart, AddDaysToDateText(kYearStart, kForm1, kYearDays - 1));
-    scan.Run(kYearStart, kYearDays, writer);
-    if (!out.Flush()) std::abort();
-  }
+  for (auto _ : state) WriteListYear(sink.fd);
 }
 
 BENCHMARK(BM_ListYear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalendarYear)->Arg(80)->Arg(132)->Unit(benchmark::kMillisecond);
 
-// Sets each grid's time beside the list's.
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      ms_[run.run_name.str()] = run.GetAdjustedRealTime();
-    }
-  }
-  void Summarise() const {
-    const auto list = ms_.find("BM_ListYear");
-    if (list == ms_.end()) return;
-    std::printf("\n%zu reminders, 1993: list %.1f ms\n", kReminders, list->second);
-    for (const auto& [name, ms] : ms_) {
-      if (!name.starts_with("BM_CalendarYear/")) continue;
-      std::printf("calendar at %s columns: %.1f ms, %.2f x the list\n",
-                  name.substr(name.find('/') + 1).c_str(), ms, ms / list->second);
-    }
-  }
+double MillisecondsOf(const std::function<void()>& run) {
+  const auto start = std::chrono::steady_clock::now();
+  run();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
 
- private:
-  std::map<std::string, double> ms_;
-};
+// Each grid against a list run just before it.
+void SummarisePairs() {
+  constexpr int kWarmUps = 3, kPairs = 21;
+  const NullSink sink;
+  std::printf("\n%zu reminders, 1993, %d pairs of runs:\n", kReminders, kPairs);
+  for (const int width : {80, 132}) {
+    std::vector<double> ratios, lists, grids;
+    for (int i = 0; i < kWarmUps + kPairs; ++i) {
+      const double list = MillisecondsOf([&] { WriteListYear(sink.fd); });
+      const double grid = MillisecondsOf([&] { WriteCalendarYear(sink.fd, width); });
+      if (i < kWarmUps) continue;
+      lists.push_back(list);
+      grids.push_back(grid);
+      ratios.push_back(grid / list);
+    }
+    for (std::vector<double>* v : {&ratios, &lists, &grids}) std::sort(v->begin(), v->end());
+    std::printf(
+        "calendar at %d columns: %.2f x the list (pairs from %.2f to %.2f); medians %.1f ms "
+        "against %.1f ms\n",
+        width, ratios[kPairs / 2], ratios.front(), ratios.back(), grids[kPairs / 2],
+        lists[kPairs / 2]);
+  }
+}
 
 }  // namespace
 }  // namespace bn
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  bn::SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.Summarise();
+  benchmark::RunSpecifiedBenchmarks();
+  bn::SummarisePairs();
   std::error_code ignored;
   std::filesystem::remove(bn::Outfile(), ignored);
   benchmark::Shutdown();

@@ -45,6 +45,8 @@ class BufferedWriter {
     return buffer_.get() + used_;
   }
   void Commit(std::size_t size) { used_ += size; }
+  // The most that Reserve can give.
+  std::size_t capacity() const { return capacity_; }
 
   // Writes out everything buffered; false when any write so far has failed.
   bool Flush();

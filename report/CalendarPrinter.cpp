@@ -1,8 +1,10 @@
 #include "report/CalendarPrinter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <utility>
 
 #include "platform/date/DateServices.h"
@@ -47,20 +49,79 @@ GlyphWidths WidthsOf(const Cp437Encoder* encoder) {
   return widths;
 }
 
-// Lines of a box, each padded to the box's columns, one after another in
-// `bytes`, each line's end in `ends`: text wrapped at its spaces.
+// Copies `size` bytes, no more: one or two fixed moves for a short piece,
+// so that a run of pieces of one size costs no call and no branch it can
+// mispredict.
+inline void CopyPiece(char* to, const char* from, std::size_t size) {
+  if (size >= 16 && size <= 32) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + size - 16, from + size - 16, 16);
+  } else if (size >= 8 && size < 16) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + size - 8, from + size - 8, 8);
+  } else {
+    std::memcpy(to, from, size);
+  }
+}
+
+// Copies `size` bytes in moves of kChunk, and so may read and write up to
+// kChunk - 1 bytes past them. `from` repeats each kChunk bytes when it is
+// kBlanks, which fills any run of blanks.
+constexpr std::size_t kChunk = 16;
+constexpr std::string_view kBlanks = "                ";
+static_assert(kBlanks.size() == kChunk);
+inline void CopyChunks(char* to, const char* from, std::size_t size) {
+  const bool repeat = from == kBlanks.data();
+  for (std::size_t i = 0; i < size; i += kChunk)
+    std::memcpy(to + i, repeat ? from : from + i, kChunk);
+}
+
+// A block of even rows is filled a box at a time while it stays in the
+// nearest caches.
+constexpr std::size_t kEvenBlockBytes = 64 * 1024;
+constexpr std::ptrdiff_t kPrefetchAhead = 4;
+
+// Where a text breaks into the lines of a box: each line is the run
+// [begin, end) of the text, taking `used` of the box's columns; the rest of
+// the line is blank.
+struct BoxLine {
+  std::size_t begin, end;
+  int used;
+};
+
+// The first blank from `at` on, looked for eight bytes at a time: the text
+// must go on in blanks for eight bytes past its end.
+inline std::size_t WordEnd(const char* text, std::size_t at) {
+  if constexpr (std::endian::native != std::endian::little) {
+    // The test below finds the first byte in memory only in this order.
+    while (text[at] != ' ') ++at;
+    return at;
+  }
+  constexpr std::uint64_t kOnes = 0x0101010101010101, kTops = 0x8080808080808080;
+  for (;; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text + at, 8);
+    word ^= 0x20 * kOnes;  // a blank is now a zero byte
+    const std::uint64_t zeros = (word - kOnes) & ~word & kTops;
+    if (zeros != 0) return at + static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
+  }
+}
+
+// Text wrapped at its spaces into lines of `columns`, each handed to
+// `endLine` as it ends. With kPlain, every byte of the text is known to take
+// one column, and blanks follow the text for eight bytes.
+template <bool kPlain, class LineSink>
 class BoxFiller {
  public:
-  BoxFiller(std::string& bytes, std::vector<std::size_t>& ends, int columns,
-            const GlyphWidths& widths)
-      : bytes_(bytes), ends_(ends), columns_(columns), widths_(widths) {}
+  BoxFiller(int columns, const GlyphWidths& widths, LineSink& endLine)
+      : columns_(columns), widths_(widths), endLine_(endLine) {}
 
   // Words go on a line while they fit; a word wider than the box is cut
   // where the box ends. A wrapped line starts at its word, while spaces at
   // the start of the text stay, as they were typed. An empty text is a blank
   // line, so that every reminder shows.
   void Wrapped(std::string_view text) {
-    used_ = 0;
+    line_ = {0, 0, 0};
     bool firstLine = true;
     bool lineHasWord = false;
     bool breakBeforeWord = false;
@@ -69,11 +130,11 @@ class BoxFiller {
       if (text[i] == ' ') {
         while (j < text.size() && text[j] == ' ') ++j;
         const int count = static_cast<int>(j - i);
-        if (used_ == 0 && !firstLine) {
-          // dropped
-        } else if (used_ + count < columns_) {
-          bytes_.append(static_cast<std::size_t>(count), ' ');
-          used_ += count;
+        if (line_.used == 0 && !firstLine) {
+          line_.begin = line_.end = j;  // dropped
+        } else if (line_.used + count < columns_) {
+          line_.end = j;
+          line_.used += count;
         } else {
           breakBeforeWord = true;
         }
@@ -81,33 +142,50 @@ class BoxFiller {
         continue;
       }
       int wordColumns = 0;
-      for (; j < text.size() && text[j] != ' '; ++j) wordColumns += WidthOf(text[j]);
-      if (breakBeforeWord || (used_ > 0 && used_ + wordColumns > columns_)) {
-        if (!lineHasWord) {
-          // Only the text's leading spaces so far: they give way to its
-          // first word rather than stand on a line of their own.
-          bytes_.resize(bytes_.size() - static_cast<std::size_t>(used_));
-          used_ = 0;
-        } else {
+      if constexpr (kPlain) {
+        j = WordEnd(text.data(), i);
+        wordColumns = static_cast<int>(j - i);
+      } else {
+        for (; j < text.size() && text[j] != ' '; ++j) wordColumns += WidthOf(text[j]);
+      }
+      if (breakBeforeWord || (line_.used > 0 && line_.used + wordColumns > columns_)) {
+        if (lineHasWord) {
           EndLine();
           firstLine = false;
           lineHasWord = false;
         }
+        // The line goes on from the word: blanks before it are dropped, and
+        // the text's leading blanks, alone on their line so far, give way to
+        // its first word rather than stand on a line of their own.
+        line_ = {i, i, 0};
         breakBeforeWord = false;
       }
-      if (used_ + wordColumns <= columns_) {
-        bytes_.append(text.substr(i, j - i));
-        used_ += wordColumns;
+      if (line_.used + wordColumns <= columns_) {
+        line_.end = j;
+        line_.used += wordColumns;
         i = j;
       }
-      for (; i < j; ++i) {
-        const int w = WidthOf(text[i]);
-        if (used_ + w > columns_) {
-          EndLine();
-          firstLine = false;
+      while (i < j) {
+        if constexpr (kPlain) {
+          // The rest of the word fills what is left of the line.
+          const std::size_t fits = std::min(j - i, static_cast<std::size_t>(columns_ - line_.used));
+          if (fits == 0) {
+            EndLine();
+            firstLine = false;
+            continue;
+          }
+          i += fits;
+          line_.end = i;
+          line_.used += static_cast<int>(fits);
+        } else {
+          const int w = WidthOf(text[i]);
+          if (line_.used + w > columns_) {
+            EndLine();
+            firstLine = false;
+          }
+          line_.end = ++i;
+          line_.used += w;
         }
-        bytes_ += text[i];
-        used_ += w;
       }
       lineHasWord = true;
     }
@@ -118,30 +196,30 @@ class BoxFiller {
   int WidthOf(char c) const { return widths_[static_cast<std::uint8_t>(c)]; }
 
   void EndLine() {
-    bytes_.append(static_cast<std::size_t>(columns_ - used_), ' ');
-    ends_.push_back(bytes_.size());
-    used_ = 0;
+    endLine_(line_);
+    line_ = {line_.end, line_.end, 0};
   }
 
-  std::string& bytes_;
-  std::vector<std::size_t>& ends_;
   int columns_;
   const GlyphWidths& widths_;
-  int used_ = 0;
+  LineSink& endLine_;
+  BoxLine line_{};
 };
 
 }  // namespace
 
 CalendarPrinter::CalendarPrinter(const CalendarGrid& grid, std::size_t slotCount)
-    : grid_(grid), glyphColumns_(WidthsOf(grid.encoder)), text_(kCopyWidth) {
+    : grid_(grid), glyphColumns_(WidthsOf(grid.encoder)) {
+  ReserveText(0);
   const int inner =
       std::clamp(grid.width, CalendarGrid::kMinWidth, CalendarGrid::kMaxWidth) - (kDays + 1);
   narrow_ = inner / kDays;
   for (int c = 0; c < kDays; ++c) columns_[c] = narrow_ + (c < inner % kDays ? 1 : 0);
-  for (std::vector<Wrapped>& cache : cache_) cache.resize(slotCount);
+  cache_.resize(2 * slotCount);
 
   const RuleSet& set = grid.rules == CalendarGrid::Rules::kAscii ? kAsciiRules : kCp437Rules;
   AppendEncoded(vertical_, std::string_view(&set.vertical, 1));
+  vertical_.copy(verticalBytes_.data(), verticalBytes_.size());
   top_ = RuleLine(set.top.left, set.top.middle, set.top.right);
   between_ = RuleLine(set.between.left, set.between.middle, set.between.right);
   bottom_ = RuleLine(set.bottom.left, set.bottom.middle, set.bottom.right);
@@ -219,9 +297,9 @@ int CalendarPrinter::ColumnOf(int day) const {
 
 CalendarPrinter::Wrapped CalendarPrinter::Wrap(const DueEntry& entry, int column) {
   const std::size_t variant = columns_[column] == narrow_ ? 0 : 1;
-  std::vector<Wrapped>& cache = cache_[variant];
-  const bool kept = entry.indexSlot < cache.size();
-  if (kept && cache[entry.indexSlot].count != 0) return cache[entry.indexSlot];
+  const std::size_t cached = 2 * entry.indexSlot + variant;
+  const bool kept = cached < cache_.size();
+  if (kept && cache_[cached].count != 0) return cache_[cached];
 
   entryText_.clear();
   if (DueEntryShowsTime(entry)) {
@@ -231,36 +309,66 @@ CalendarPrinter::Wrapped CalendarPrinter::Wrap(const DueEntry& entry, int column
     entryText_.append(pm ? kAfternoon : kMorning);
   }
   entryText_.append(entry.text);
-  boxBytes_.clear();
-  boxEnds_.clear();
-  BoxFiller(boxBytes_, boxEnds_, columns_[column], glyphColumns_).Wrapped(entryText_);
-
-  const Wrapped wrapped{textUsed_, static_cast<std::uint32_t>(boxEnds_.size())};
-  std::size_t start = 0;
-  for (const std::size_t end : boxEnds_) {
-    const std::string_view line = std::string_view(boxBytes_).substr(start, end - start);
-    // Converted straight into text_, whose room grows by doubling.
-    const std::size_t most =
-        sizeof(PieceLength) + line.size() * Cp437Encoder::kMaxBytesPerByte + vertical_.size();
-    if (text_.size() < textUsed_ + most + kCopyWidth) {
-      text_.resize(std::max(text_.size() * 2, textUsed_ + most + kCopyWidth));
-    }
-    char* at = text_.data() + textUsed_ + sizeof(PieceLength);
-    std::size_t length = line.size();
-    if (grid_.encoder != nullptr) {
-      length = grid_.encoder->Encode(line, at);
+  const std::size_t textSize = entryText_.size();
+  // Lines are copied a chunk at a time, reading past the text.
+  entryText_.append(kChunk, ' ');
+  const std::string_view text(entryText_.data(), textSize);
+  const int columns = columns_[column];
+  const bool plain = Cp437Encoder::IsPrintableAscii(text);
+  // Each line goes straight into text_: its length, its converted text, the
+  // blanks that fill the box (a blank is itself in every character set) and
+  // the rule that closes it. A line holds at least one byte of the text, or
+  // is the only line.
+  const std::size_t lines = text.size() + 1;
+  ReserveText(lines * (sizeof(PieceLength) + static_cast<std::size_t>(columns) + vertical_.size()) +
+              text.size() * Cp437Encoder::kMaxBytesPerByte);
+  Wrapped wrapped{textUsed_, 0, 1};
+  const std::size_t evenLength = static_cast<std::size_t>(columns) + vertical_.size();
+  auto store = [&](const BoxLine& line) {
+    // No text of a line of the file comes near so many lines.
+    if (wrapped.count == Wrapped::kMaxCount) return;
+    char* const start = text_.get() + textUsed_ + sizeof(PieceLength);
+    const char* const from = text.data() + line.begin;
+    const std::size_t size = line.end - line.begin;
+    char* at = start;
+    // Each move below may write past its end, into what the next one
+    // writes, or the slack of text_.
+    if (plain || grid_.encoder == nullptr) {
+      CopyChunks(at, from, size);
+      at += size;
     } else {
-      std::memcpy(at, line.data(), length);
+      at += grid_.encoder->Encode({from, size}, at);
     }
-    std::memcpy(at + length, vertical_.data(), vertical_.size());
+    CopyChunks(at, kBlanks.data(), static_cast<std::size_t>(columns - line.used));
+    at += columns - line.used;
+    std::memcpy(at, verticalBytes_.data(), verticalBytes_.size());
+    at += vertical_.size();
     // At most kMaxBytesPerByte bytes for each of kMaxWidth columns.
-    const auto stored = static_cast<PieceLength>(length + vertical_.size());
-    std::memcpy(text_.data() + textUsed_, &stored, sizeof stored);
+    const auto stored = static_cast<PieceLength>(at - start);
+    if (stored != evenLength) wrapped.even = 0;
+    std::memcpy(start - sizeof stored, &stored, sizeof stored);
     textUsed_ += sizeof stored + stored;
-    start = end;
+    ++wrapped.count;
+  };
+  if (plain) {
+    BoxFiller<true, decltype(store)>(columns, glyphColumns_, store).Wrapped(text);
+  } else {
+    BoxFiller<false, decltype(store)>(columns, glyphColumns_, store).Wrapped(text);
   }
-  if (kept) cache[entry.indexSlot] = wrapped;
+  if (kept) cache_[cached] = wrapped;
   return wrapped;
+}
+
+void CalendarPrinter::ReserveText(std::size_t more) {
+  const std::size_t needed = textUsed_ + more + kCopyWidth;
+  if (needed <= textRoom_) return;
+  // Doubling, into room that is not cleared first: it is written before it
+  // is read.
+  const std::size_t room = std::max(2 * textRoom_, needed);
+  std::unique_ptr<char[]> grown = std::make_unique_for_overwrite<char[]>(room);
+  if (textUsed_ != 0) std::memcpy(grown.get(), text_.get(), textUsed_);
+  text_ = std::move(grown);
+  textRoom_ = room;
 }
 
 void CalendarPrinter::BeginMonth(int month, int year) {
@@ -270,7 +378,7 @@ void CalendarPrinter::BeginMonth(int month, int year) {
   lead_ =
       (JulianDayOfWeek(DateToJulian(month, 1, year)) + (grid_.mondayFirst ? kDays - 1 : 0)) % kDays;
   for (std::vector<Wrapped>& day : entries_) day.clear();
-  if (cache_[0].empty()) {
+  if (cache_.empty()) {
     // Nothing is kept from one month to the next.
     textUsed_ = 0;
   }
@@ -288,10 +396,20 @@ class CalendarPrinter::SinkOutput {
   void Line(std::string_view line) { sink_(line); }
   char* Room(std::size_t) { return row_.data(); }
   void Done(char* end) { sink_({row_.data(), static_cast<std::size_t>(end - row_.data())}); }
+  // Room for `rows` rows of `rowBytes` bytes each, line feed included.
+  std::size_t RowsThatFit(std::size_t rows, std::size_t) const { return rows; }
+  char* Rows(std::size_t rows, std::size_t rowBytes) {
+    block_.resize(rows * rowBytes);
+    return block_.data();
+  }
+  void RowsDone(std::size_t rows, std::size_t rowBytes) {
+    for (std::size_t r = 0; r < rows; ++r) sink_({block_.data() + r * rowBytes, rowBytes - 1});
+  }
 
  private:
   const LineSink& sink_;
   std::vector<char>& row_;
+  std::vector<char> block_;
 };
 
 // Rows straight into the writer's buffer.
@@ -310,6 +428,11 @@ class CalendarPrinter::WriterOutput {
     out_.Commit(static_cast<std::size_t>(end - start_));
     out_.Put('\n');
   }
+  std::size_t RowsThatFit(std::size_t rows, std::size_t rowBytes) const {
+    return std::max<std::size_t>(1, std::min(rows, out_.capacity() / rowBytes));
+  }
+  char* Rows(std::size_t rows, std::size_t rowBytes) { return out_.Reserve(rows * rowBytes); }
+  void RowsDone(std::size_t rows, std::size_t rowBytes) { out_.Commit(rows * rowBytes); }
 
  private:
   BufferedWriter& out_;
@@ -361,6 +484,7 @@ void CalendarPrinter::Print(Output& output) {
   for (int week = 0; week < weeks; ++week) {
     std::size_t height = 1;
     int litColumn = -1;
+    bool even = true;
     std::array<std::string_view, kDays> firstRow = blanks;
     for (int c = 0; c < kDays; ++c) {
       boxes[c] = {};
@@ -371,13 +495,17 @@ void CalendarPrinter::Print(Output& output) {
       const std::vector<Wrapped>& entries = entries_[static_cast<std::size_t>(day - 1)];
       boxes[c] = {entries.data(), entries.data() + entries.size(), 0, 0};
       std::size_t lines = 1;
-      for (const Wrapped& entry : entries) lines += entry.count;
+      for (const Wrapped& entry : entries) {
+        lines += entry.count;
+        even = even && entry.even;
+      }
       height = std::max(height, lines);
     }
+    even = even && litColumn < 0;
     // The rows of crowded weeks run to hundreds of thousands in a year: each
     // kept line of a box, with the rule that closes it, is copied as it
     // stands, in one fixed move when it is short.
-    for (std::size_t row = 0; row < height; ++row) {
+    for (std::size_t row = 0; row < (even ? 1 : height); ++row) {
       char* at = output.Room(line_.size());
       const auto put = [&at](const char* bytes, std::size_t size) {
         if (size <= kCopyWidth) {
@@ -402,8 +530,8 @@ void CalendarPrinter::Print(Output& output) {
             piece = blanks[c];
           } else {
             PieceLength length = 0;
-            std::memcpy(&length, text_.data() + box.at, sizeof length);
-            piece = {text_.data() + box.at + sizeof length, length};
+            std::memcpy(&length, text_.get() + box.at, sizeof length);
+            piece = {text_.get() + box.at + sizeof length, length};
             box.at += sizeof length + length;
             --box.left;
           }
@@ -424,7 +552,68 @@ void CalendarPrinter::Print(Output& output) {
       }
       output.Done(at);
     }
+    if (even) PrintEvenRows(output, boxes, blanks, height - 1);
     output.Line(week + 1 < weeks ? between_ : bottom_);
+  }
+}
+
+template <class Output>
+void CalendarPrinter::PrintEvenRows(Output& output, std::array<BoxCursor, kDays>& boxes,
+                                    const std::array<std::string_view, kDays>& blanks,
+                                    std::size_t rows) {
+  std::array<std::size_t, kDays> pieceAt{}, pieceSize{};
+  std::size_t rowBytes = vertical_.size();
+  for (int c = 0; c < kDays; ++c) {
+    pieceAt[c] = rowBytes;
+    pieceSize[c] = blanks[c].size();
+    rowBytes += pieceSize[c];
+  }
+  ++rowBytes;  // the line feed
+  constexpr std::size_t kStored = sizeof(PieceLength);
+  while (rows > 0) {
+    const std::size_t count = output.RowsThatFit(
+        std::min(rows, std::max<std::size_t>(1, kEvenBlockBytes / rowBytes)), rowBytes);
+    char* const block = output.Rows(count, rowBytes);
+    for (std::size_t r = 0; r < count; ++r) {
+      char* const row = block + r * rowBytes;
+      std::memcpy(row, vertical_.data(), vertical_.size());
+      row[rowBytes - 1] = '\n';
+    }
+    for (int c = 0; c < kDays; ++c) {
+      const std::size_t size = pieceSize[c];
+      char* to = block + pieceAt[c];
+      BoxCursor& box = boxes[c];
+      std::size_t left = count;
+      while (left > 0) {
+        if (box.left == 0) {
+          if (box.next == box.end) {
+            for (; left > 0; --left, to += rowBytes) CopyPiece(to, blanks[c].data(), size);
+            break;
+          }
+          box.at = box.next->offset;
+          box.left = box.next->count;
+          ++box.next;
+          // The entries of a box were kept in the order they first fell
+          // due, all over text_: ask for one a few ahead while this one is
+          // copied.
+          if (box.end - box.next > kPrefetchAhead) {
+            const char* ahead = text_.get() + box.next[kPrefetchAhead].offset;
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+          }
+        }
+        const std::size_t take = std::min<std::size_t>(left, box.left);
+        const char* from = text_.get() + box.at + kStored;
+        for (std::size_t i = 0; i < take; ++i, to += rowBytes, from += kStored + size) {
+          CopyPiece(to, from, size);
+        }
+        box.at += take * (kStored + size);
+        box.left -= static_cast<std::uint32_t>(take);
+        left -= take;
+      }
+    }
+    output.RowsDone(count, rowBytes);
+    rows -= count;
   }
 }
 

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,10 +54,15 @@ class CalendarPrinter {
 
   // An entry's lines in a box of one width: `count` lines from `offset` in
   // text_, each its length, then its converted, padded bytes and the rule
-  // that closes its box.
+  // that closes its box. Eight bytes, as a year's boxes hold about a
+  // million of them.
   struct Wrapped {
-    std::size_t offset = 0;
-    std::uint32_t count = 0;  // 0: not wrapped yet
+    static constexpr std::uint32_t kMaxCount = (1u << 23) - 1;
+    std::uint64_t offset : 40 = 0;
+    std::uint64_t count : 23 = 0;  // 0: not wrapped yet
+    // Every line takes as many bytes as a blank line of its box, as it does
+    // for text that the character set writes one byte a column.
+    std::uint64_t even : 1 = 0;
   };
   // A box's place while its rows go out.
   struct BoxCursor {
@@ -70,8 +76,16 @@ class CalendarPrinter {
   class WriterOutput;
   template <class Output>
   void Print(Output& output);
+  // The next `rows` rows of a week whose boxes hold only even lines and no
+  // highlight: every such row takes the same bytes, so a block of them is
+  // filled a box at a time, each box's lines read in the order they are kept.
+  template <class Output>
+  void PrintEvenRows(Output& output, std::array<BoxCursor, kDays>& boxes,
+                     const std::array<std::string_view, kDays>& blanks, std::size_t rows);
   int ColumnOf(int day) const;
   Wrapped Wrap(const DueEntry& entry, int column);
+  // Room in text_ for `more` bytes past those used, and the slack.
+  void ReserveText(std::size_t more);
   void AppendEncoded(std::string& out, std::string_view bytes) const;
   std::string RuleLine(char left, char middle, char right) const;
 
@@ -80,6 +94,7 @@ class CalendarPrinter {
   std::array<int, kDays> columns_{};              // the boxes' inner widths
   int narrow_ = 0;                                // the narrower of the two widths
   std::string vertical_, top_, between_, bottom_, header_;
+  std::array<char, 4> verticalBytes_{};  // vertical_, in one fixed move
   // Each followed by the rule that closes its box, for the narrow and the
   // wide boxes: a line of nothing, and the top line of each day; in fixed_,
   // which has kCopyWidth bytes of slack.
@@ -89,11 +104,12 @@ class CalendarPrinter {
 
   int month_ = 1, year_ = 1, days_ = 0, lead_ = 0;
   std::array<std::vector<Wrapped>, 31> entries_;  // by day of the month
-  std::array<std::vector<Wrapped>, 2> cache_;  // by index slot, for the narrow and the wide boxes
-  std::vector<char> text_;                     // kept lines, then kCopyWidth bytes of slack
-  std::size_t textUsed_ = 0;
-  std::string entryText_, boxBytes_;
-  std::vector<std::size_t> boxEnds_;
+  // By index slot, the narrow box's and the wide box's side by side.
+  std::vector<Wrapped> cache_;
+  // Kept lines, then at least kCopyWidth bytes of slack.
+  std::unique_ptr<char[]> text_;
+  std::size_t textUsed_ = 0, textRoom_ = 0;
+  std::string entryText_;
   std::vector<char> line_;  // room for the longest row and kCopyWidth
 };
 

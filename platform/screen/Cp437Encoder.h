@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -25,12 +26,37 @@ class Cp437Encoder {
 
   bool IsUtf8() const { return utf8_; }
 
+  // Whether every byte is printable ASCII (0x20 .. 0x7E): one column wide,
+  // and itself in every character set.
+  static bool IsPrintableAscii(std::string_view bytes) {
+    std::size_t i = 0;
+    for (std::uint64_t word = 0; i + 8 <= bytes.size(); i += 8) {
+      std::memcpy(&word, bytes.data() + i, 8);
+      if (!AllPrintableAscii(word)) return false;
+    }
+    for (; i < bytes.size(); ++i) {
+      if (bytes[i] < 0x20 || bytes[i] > 0x7E) return false;
+    }
+    return true;
+  }
+
   // Writes the encoding of `bytes` at `out`, which has room for
   // kMaxBytesPerByte bytes per byte given; gives the number written.
   std::size_t Encode(std::string_view bytes, char* out) const {
     char* at = out;
-    for (const char c : bytes) {
-      const Glyph& glyph = glyphs_[static_cast<std::uint8_t>(c)];
+    const char* from = bytes.data();
+    const char* const end = from + bytes.size();
+    while (from != end) {
+      // Printable ASCII, most of any text, is itself in every character set:
+      // eight such bytes go across in one move.
+      std::uint64_t word = 0;
+      if (end - from >= 8 && (std::memcpy(&word, from, 8), AllPrintableAscii(word))) {
+        std::memcpy(at, from, 8);
+        at += 8;
+        from += 8;
+        continue;
+      }
+      const Glyph& glyph = glyphs_[static_cast<std::uint8_t>(*from++)];
       // A fixed four-byte copy, then a step by the glyph's true length.
       for (std::size_t i = 0; i < kMaxBytesPerByte; ++i) at[i] = glyph.bytes[i];
       at += glyph.size;
@@ -46,6 +72,15 @@ class Cp437Encoder {
   };
 
   Cp437Encoder() = default;
+
+  // Whether each of the eight bytes lies in 0x20 .. 0x7E: none below 0x20
+  // (taking 0x20 borrows into its top bit) and none above 0x7E (adding 1
+  // carries into it), the top bit clear in all.
+  static constexpr bool AllPrintableAscii(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kTops = 0x8080808080808080;
+    return (((word - 0x20 * kOnes) | (word + kOnes) | word) & kTops) == 0;
+  }
 
   std::array<Glyph, 256> glyphs_{};
   bool utf8_ = false;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -344,6 +345,66 @@ TEST(CalendarGridTest, EachBoxHoldsExactlyTheListReportsEntriesOfItsDayOverAWhol
   EXPECT_EQ(boxes, 365u);
   EXPECT_GT(expected.size(), 300u);
   EXPECT_EQ(boxed, expected);
+}
+
+// A year of texts made to wrap every way (words longer than a box, runs of
+// blanks, leading blanks, empty texts), once in plain ASCII and once with
+// each 'e' typed as code page 437's e acute, which takes one column as well.
+// The boxes must break at the same places, so that the grids differ only by
+// those letters, though the plain file is drawn through the quick paths for
+// plain text and for weeks whose rows all take the same bytes, and the other
+// through the general ones; through writers too small for a block of rows,
+// and for a single row, as well.
+TEST(CalendarGridTest, PlainTextDrawsAsTextThatNeedsConverting) {
+  static const char* const kWords[] = {"e",          "see",           "meet",           "rent",
+                                       "eleven",     "tree",          "referee",        "x",
+                                       "beekeepers", "acquiescences", "sleeplessnesses"};
+  std::mt19937 rng(1992);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto text = [&] {
+    std::string t(static_cast<std::size_t>(pick(0, 3) == 0 ? pick(1, 12) : 0), ' ');
+    for (int n = pick(0, 7); n > 0; --n) {
+      t += kWords[pick(0, 10)];
+      t.append(static_cast<std::size_t>(pick(1, 3) == 1 ? pick(1, 4) : 1), ' ');
+    }
+    return t.substr(0, 60);
+  };
+  std::vector<std::string> plain, accented;
+  for (int i = 0; i < 400; ++i) {
+    const std::string t = text();
+    std::string a = t;
+    std::replace(a.begin(), a.end(), 'e', '\x82');
+    const std::string time = pick(0, 1) == 0 ? "" : "1130";
+    const std::string flag = time.empty() ? " " : "T";
+    const std::string key =
+        pick(0, 1) == 0
+            ? std::to_string(pick(1, 31))
+            : CompactDateText(JulianToDateText(DateToJulian(1, 1, 1992) + pick(0, 365)));
+    const std::string entryClass = key.size() <= 2 ? "M" : "O";
+    plain.push_back(Line(flag, entryClass, key, time, t));
+    accented.push_back(Line(flag, entryClass, key, time, a));
+  }
+  const DuePeriodScan plainScan(JoinLines(plain)), accentedScan(JoinLines(accented));
+
+  for (const int width : {56, 80, 133}) {
+    for (const std::size_t bufferSize :
+         {BufferedWriter::kDefaultCapacity, std::size_t{1000}, std::size_t{100}}) {
+      CalendarGrid grid;
+      grid.width = width;
+      grid.encoder = &Utf8();
+      auto year = [&](const DuePeriodScan& scan) {
+        return WrittenThrough(
+            [&](BufferedWriter& out) { WriteCalendar(scan, 1, 1992, 12, grid, out); }, bufferSize);
+      };
+      const std::string expected = year(plainScan);
+      std::string drawn = year(accentedScan);
+      for (std::size_t at = 0; (at = drawn.find("\xc3\xa9", at)) != std::string::npos; ++at) {
+        drawn.replace(at, 2, "e");
+      }
+      ASSERT_EQ(drawn, expected) << width << " columns, buffer of " << bufferSize;
+      EXPECT_NE(expected.find("\xe2\x94\x82rent"), std::string::npos);
+    }
+  }
 }
 
 }  // namespace
