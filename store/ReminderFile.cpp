@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/os/Fatal.h"
+#include "platform/os/FatalSignals.h"
 #include "platform/os/Files.h"
 #include "platform/os/InFlightFiles.h"
 #include "platform/os/RetryingFileOps.h"
@@ -394,7 +395,9 @@ bool ReplaceByRename(FileOps& ops, const fs::path& target, const fs::path& file,
 // names a new file would not keep: a complete copy of the old content is
 // safe on disk beside it before the file itself is written over. When the
 // new content cannot be written, the old is put back; when that fails too,
-// the message names the copy that holds it.
+// the message names the copy that holds it. A signal that would end the
+// program waits while the file is written over, until the file is whole
+// again and the copy gone: a signal has no message to name the copy in.
 void RewriteInPlace(FileOps& ops, const fs::path& target, const fs::path& file, int locked,
                     std::string_view oldBytes, std::string_view newBytes) {
   SideFile copy(ops, SideFile::Kind::kCopy);
@@ -404,6 +407,7 @@ void RewriteInPlace(FileOps& ops, const fs::path& target, const fs::path& file, 
   };
   if (!copy.Create(target, S_IRUSR | S_IWUSR)) fail(errno);
   if (!FillAndSync(ops, copy, oldBytes) || !SyncDirectory(ops, copy.Path())) fail(errno);
+  const EndingSignalsHeld held;
   if (!Overwrite(ops, locked, newBytes)) {
     const int err = errno;
     if (Overwrite(ops, locked, oldBytes)) fail(err);
