@@ -30,17 +30,25 @@ const std::string kOldFile =
     " P0101                   New Year's Day\r\n"
     "TO03071993           1405Dentist\r\n";
 
-// The real calls; the flush of the temporary file brings the signal.
-class SignalAtFsync : public FileOps {
+// The real calls; the one named brings the signal, each time it is made.
+class SignalAfter : public FileOps {
  public:
-  explicit SignalAtFsync(int sig) : sig_(sig) {}
-  int Fsync(int fd) override {
-    const int rc = FileOps::Fsync(fd);
-    raise(sig_);
-    return rc;
+  enum class Call {
+    kFsync,      // the flush of the temporary file, the slow step
+    kFtruncate,  // emptying the file to be written over
+  };
+  SignalAfter(Call call, int sig) : call_(call), sig_(sig) {}
+  int Fsync(int fd) override { return Signalling(Call::kFsync, FileOps::Fsync(fd)); }
+  int Ftruncate(int fd, off_t length) override {
+    return Signalling(Call::kFtruncate, FileOps::Ftruncate(fd, length));
   }
 
  private:
+  int Signalling(Call call, int rc) const {
+    if (call == call_) raise(sig_);
+    return rc;
+  }
+  Call call_;
   int sig_;
 };
 
@@ -49,55 +57,38 @@ void NoCoreFile() {
   setrlimit(RLIMIT_CORE, &none);
 }
 
-class KilledWriteTest : public testing::TempDirTest, public ::testing::WithParamInterface<int> {};
+class KilledWriteTest : public testing::TempDirTest, public ::testing::WithParamInterface<int> {
+ protected:
+  // Rewrites OUTFILE to one line in a child process that the signal ends.
+  void RewriteEndedBy(SignalAfter::Call call) {
+    const int sig = GetParam();
+    EXPECT_EXIT(
+        {
+          NoCoreFile();
+          InstallFatalSignalHandlers();
+          SignalAfter ops(call, sig);
+          RewriteReminderFile(
+              outfile, [](const Lines&) { return Lines{"edited"}; }, ops);
+        },
+        ::testing::KilledBySignal(sig), "");
+  }
+};
 
 TEST_P(KilledWriteTest, ARewriteKilledBeforeTheRenameLeavesTheOldFileAndNoTemporary) {
   WriteBytes(outfile, kOldFile);
-  const int sig = GetParam();
-  EXPECT_EXIT(
-      {
-        NoCoreFile();
-        InstallFatalSignalHandlers();
-        SignalAtFsync ops(sig);
-        RewriteReminderFile(
-            outfile, [](const Lines&) { return Lines{"edited"}; }, ops);
-      },
-      ::testing::KilledBySignal(sig), "");
+  RewriteEndedBy(SignalAfter::Call::kFsync);
   EXPECT_EQ(ReadBytes(outfile), kOldFile);
   EXPECT_EQ(Entries(dir), std::set<std::string>{"OUTFILE"});
 }
-
-// The real calls; emptying the file to be written over brings the signal.
-class SignalAtFtruncate : public FileOps {
- public:
-  explicit SignalAtFtruncate(int sig) : sig_(sig) {}
-  int Ftruncate(int fd, off_t length) override {
-    const int rc = FileOps::Ftruncate(fd, length);
-    raise(sig_);
-    return rc;
-  }
-
- private:
-  int sig_;
-};
 
 // A file with a second name is written over in place; the signal that comes
 // while it stands empty ends the program once the new content is whole and
 // the copy of the old is gone.
 TEST_P(KilledWriteTest, ARewriteInPlaceFinishesBeforeTheSignalEndsTheProgram) {
-  const int sig = GetParam();
-  if (sig == SIGABRT) GTEST_SKIP() << "a bug's signal is not held back";
+  if (GetParam() == SIGABRT) GTEST_SKIP() << "a bug's signal is not held back";
   WriteBytes(outfile, kOldFile);
   fs::create_hard_link(outfile, dir / "other name");
-  EXPECT_EXIT(
-      {
-        NoCoreFile();
-        InstallFatalSignalHandlers();
-        SignalAtFtruncate ops(sig);
-        RewriteReminderFile(
-            outfile, [](const Lines&) { return Lines{"edited"}; }, ops);
-      },
-      ::testing::KilledBySignal(sig), "");
+  RewriteEndedBy(SignalAfter::Call::kFtruncate);
   EXPECT_EQ(ReadBytes(outfile), "edited\r\n");
   EXPECT_EQ(Entries(dir), (std::set<std::string>{"OUTFILE", "other name"}));
 }
@@ -108,7 +99,7 @@ TEST_P(KilledWriteTest, ACreationKilledBeforeTheRenameLeavesNothing) {
       {
         NoCoreFile();
         InstallFatalSignalHandlers();
-        SignalAtFsync ops(sig);
+        SignalAfter ops(SignalAfter::Call::kFsync, sig);
         EnsureReminderFile(outfile, ops);
       },
       ::testing::KilledBySignal(sig), "");
