@@ -11,7 +11,6 @@
 // 2.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFiles.h"
 #include "bench/GeneratedOutfile.h"
 #include "platform/screen/Cp437Encoder.h"
 #include "report/BufferedWriter.h"
@@ -64,14 +64,6 @@ DuePeriodScan ReadYear() {
   if (!scan) std::abort();
   return std::move(*scan);
 }
-
-struct NullSink {
-  NullSink() : fd(open("/dev/null", O_WRONLY)) {
-    if (fd < 0) std::abort();
-  }
-  ~NullSink() { close(fd); }
-  int fd;
-};
 
 void WriteCalendarYear(int fd, int width) {
   CalendarGrid grid;

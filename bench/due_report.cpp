@@ -52,6 +52,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFiles.h"
 #include "bench/GeneratedOutfile.h"
 #include "bench/HeapCounter.h"
 #include "platform/backend/Terminal.h"
@@ -105,13 +106,6 @@ fs::path OutfileOf(std::size_t count) {
     std::abort();
   }
   return made[count] = file;
-}
-
-std::string ReadWhole(const fs::path& file) {
-  std::string bytes;
-  FileError error;
-  if (!TryReadFileBytes(file, bytes, error)) std::abort();
-  return bytes;
 }
 
 // What bellnotes-due does.

@@ -11,7 +11,6 @@
 // their ratio, the calendar's size and the process's peak resident set.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -23,12 +22,12 @@
 #include <random>
 #include <string>
 
+#include "bench/BenchFiles.h"
 #include "icalendar/CalendarExport.h"
 #include "icalendar/ReminderEvent.h"
 #include "report/BufferedWriter.h"
 #include "report/DuePeriodScan.h"
 #include "report/DueReportWriter.h"
-#include "store/ReminderFile.h"
 
 namespace bn {
 namespace {
@@ -81,21 +80,6 @@ fs::path OutfileOf(std::size_t count) {
   std::ofstream(file, std::ios::binary) << MakeOutfile(count);
   return made[count] = file;
 }
-
-std::string ReadWhole(const fs::path& file) {
-  std::string bytes;
-  FileError error;
-  if (!TryReadFileBytes(file, bytes, error)) std::abort();
-  return bytes;
-}
-
-struct NullSink {
-  NullSink() : fd(open("/dev/null", O_WRONLY)) {
-    if (fd < 0) std::abort();
-  }
-  ~NullSink() { close(fd); }
-  int fd;
-};
 
 void ExportOnce(const fs::path& outfile, int fd, std::size_t& calendarBytes) {
   const CalendarExport calendar = ExportCalendar(ReadWhole(outfile), {.stamp = 1700000000});
