@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/ui/InputForm.h"
+#include "platform/ui/PlacedText.h"
 #include "report/ReportPage.h"
 #include "report/ReportRequest.h"
 #include "report/ReportRun.h"
@@ -21,13 +22,7 @@ constexpr const char* kTitle = " REPORT SCREEN ";
 constexpr int kScreenAction = 9;
 constexpr int kPrinterAction = 10;
 
-struct FixedText {
-  int x, y;
-  TextAttribute attribute;
-  const char* text;
-};
-
-const FixedText kTexts[] = {
+constexpr PlacedText kTexts[] = {
     {50, 16, kInsideColour, "Press <F4> for \"Month Table\""},
     {10, 12, kFieldBoxColour, "OR"},
 };
@@ -42,14 +37,7 @@ constexpr long kFewestDays = 1, kMostDays = 999;
 const FieldPlace kEndingDate{20, 13, "ENDING DATE",
                              "Date format must be in MM/DD/YYYY - (Month/Day/Year"};
 
-struct ButtonPlace {
-  int x, y;
-  const char* caption;
-  int action;
-  char altLetter;
-  const char* hint;
-};
-const ButtonPlace kButtons[] = {
+constexpr ButtonPlace kButtons[] = {
     {7, 18, " ~S~creen ", kScreenAction, 'S', " Get a report onto your screen "},
     {23, 18, " ~P~rinter ", kPrinterAction, 'P', " Make a printout of the report "},
     {43, 18, " ~E~xit ", kFormEscape, 'E', " Exit back to the Main Menu "},
@@ -68,9 +56,7 @@ DialogFields BuildForm(InputForm& form) {
   DialogFields fields{&form.AddDateField(kStartingDate),
                       &form.AddNumberField(kNumberOfDays, kNumberWidth, kFewestDays, kMostDays),
                       &form.AddDateField(kEndingDate)};
-  for (const ButtonPlace& b : kButtons) {
-    form.AddButton(b.x, b.y, b.caption, b.action, key::Alt(b.altLetter), b.hint);
-  }
+  AddButtons(form, kButtons);
   SetFormScreenKeys(form);
   return fields;
 }
@@ -81,7 +67,7 @@ void DrawFurniture(Context& context) {
   if (context.globalKeyHook) context.console.SetKeyHook(context.globalKeyHook);
   // Around the number of days, which may stand in for the ending date.
   screen.DrawBox(3, 10, 32, 14, kOrBoxColour, LineStyle::kSingle);
-  for (const FixedText& t : kTexts) screen.WriteAt(t.x, t.y, t.attribute, t.text);
+  WriteTexts(screen, kTexts);
 }
 
 // One dialog on a fresh screen with empty fields: the request to run, or

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/PlacedText.h"
 #include "store/EntryFields.h"
 #include "store/ReminderFile.h"
 
@@ -16,12 +17,6 @@ constexpr TextAttribute kMessageColour = 30;
 constexpr int kMessageX = 10, kMessageY = 24;
 constexpr int kErrorBeepHz = 220, kErrorBeepMs = 300;
 
-struct FixedText {
-  int x, y;
-  TextAttribute attribute;
-  const char* text;
-};
-
 struct SavedMessage {
   const char* text;
   int width;  // of the spaces that erase it
@@ -31,7 +26,7 @@ struct EntryScreen {
   char letter;
   const char* title;
   std::vector<EntryItem> items;
-  std::vector<FixedText> texts;
+  std::vector<PlacedText> texts;
   SavedMessage withTime;
   SavedMessage withoutTime;
 };
@@ -43,9 +38,9 @@ constexpr SavedMessage kIsSavedWide{" ** ENTRY IS SAVED **  -> PRESS <ENTER>", 3
 constexpr SavedMessage kIsSaved39{" ** ENTRY IS SAVED ** -> PRESS <ENTER>", 39};
 constexpr SavedMessage kWasSaved{" ** ENTRY WAS SAVED ** -> PRESS <ENTER>", 39};
 
-constexpr FixedText kOptional{8, 12, kFieldBoxText, "OPTIONAL"};
-constexpr FixedText kTimeColon{10, 13, kFieldBoxText, ":"};
-constexpr FixedText kMonthTableHint{50, 18, kInsideColour, "Press <F4> for \"Month Table\" "};
+constexpr PlacedText kOptional{8, 12, kFieldBoxText, "OPTIONAL"};
+constexpr PlacedText kTimeColon{10, 13, kFieldBoxText, ":"};
+constexpr PlacedText kMonthTableHint{50, 18, kInsideColour, "Press <F4> for \"Month Table\" "};
 
 using EI = EntryItem;
 
@@ -116,7 +111,7 @@ bool RunOnePass(Context& context, const EntryScreen& layout) {
   DrawFrame(screen, layout.title);
   InputForm form(console);
   const EntryFields fields = BuildEntryFields(context, form, layout.items);
-  for (const FixedText& t : layout.texts) screen.WriteAt(t.x, t.y, t.attribute, t.text);
+  WriteTexts(screen, layout.texts);
 
   for (;;) {
     if (form.Run() != kFormFinish) return false;  // Leave

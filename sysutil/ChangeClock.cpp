@@ -6,6 +6,7 @@
 
 #include "platform/os/Clock.h"
 #include "platform/ui/InputForm.h"
+#include "platform/ui/PlacedText.h"
 #include "store/EntryFields.h"
 #include "store/EntryScreens.h"
 #include "store/TimeConversions.h"
@@ -36,21 +37,9 @@ struct ClockScreen {
 constexpr ClockScreen kDateScreen{" CHANGE DATE ", "SET SYSTEM DATE", 35};
 constexpr ClockScreen kTimeScreen{" CHANGE TIME ", "SET SYSTEM TIME", 38};
 
-struct FixedText {
-  int x, y;
-  TextAttribute attribute;
-  const char* text;
-};
-constexpr FixedText kMonthTableHint{40, 10, kScreenColour, "Press <F4> for \"Month Table\" "};
-constexpr FixedText kTimeColon{24, 10, kFieldBoxColour, ":"};
+constexpr PlacedText kMonthTableHint{40, 10, kScreenColour, "Press <F4> for \"Month Table\" "};
+constexpr PlacedText kTimeColon{24, 10, kFieldBoxColour, ":"};
 
-struct ButtonPlace {
-  int x, y;
-  const char* text;
-  int action;
-  char altLetter;
-  const char* hint;
-};
 // The Ok hint speaks of the date on the time screen too.
 constexpr ButtonPlace kButtons[] = {
     {12, 18, " ~O~k ", kFormFinish, 'O', "Save date and return to Main Menu"},
@@ -81,16 +70,10 @@ void DrawScreen(Context& context, const ClockScreen& layout) {
   screen.WriteAt(kHeadingX, kHeadingY, kScreenColour, layout.heading);
 }
 
-void Write(Screen& screen, const FixedText& text) {
-  screen.WriteAt(text.x, text.y, text.attribute, text.text);
-}
-
 // After the screen's fields: the buttons, the keys, and the program's key
 // hook (F1, F4) installed again.
 void FinishForm(Context& context, InputForm& form) {
-  for (const ButtonPlace& b : kButtons) {
-    form.AddButton(b.x, b.y, b.text, b.action, key::Alt(b.altLetter), b.hint);
-  }
+  AddButtons(form, kButtons);
   SetFormScreenKeys(form);
   if (context.globalKeyHook) context.console.SetKeyHook(context.globalKeyHook);
 }
@@ -127,7 +110,7 @@ bool ApplyTime(Clock& clock, long hour, long minute, const std::string& amPm) {
 
 void RunChangeDate(Context& context) {
   DrawScreen(context, kDateScreen);
-  Write(context.console.GetScreen(), kMonthTableHint);
+  WriteTexts(context.console.GetScreen(), {{kMonthTableHint}});
   InputForm form(context.console);
   const DateField& date = form.AddDateField(kDatePlace);
   FinishForm(context, form);
@@ -136,7 +119,7 @@ void RunChangeDate(Context& context) {
 
 void RunChangeTime(Context& context) {
   DrawScreen(context, kTimeScreen);
-  Write(context.console.GetScreen(), kTimeColon);
+  WriteTexts(context.console.GetScreen(), {{kTimeColon}});
   InputForm form(context.console);
   const NumberField& hour = form.AddNumberField(kHourPlace, kNumberWidth, kNumberMin, kNumberMax);
   const NumberField& minute =

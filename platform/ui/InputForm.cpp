@@ -254,4 +254,11 @@ void InputForm::Clear() {
   impl_->active = 0;
 }
 
+void AddButtons(InputForm& form, std::span<const ButtonPlace> buttons) {
+  for (const ButtonPlace& b : buttons) {
+    form.AddButton(b.x, b.y, std::string(b.caption), b.action, key::Alt(b.altLetter),
+                   std::string(b.hint));
+  }
+}
+
 }  // namespace bn

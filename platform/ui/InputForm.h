@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -52,6 +53,16 @@ struct FieldPlace {
   int x = 1, y = 1;   // the field's first cell
   std::string label;  // drawn on the field's row ending one column before it
   std::string hint;   // shown while the item is active
+};
+
+// A button as a screen's table of them places it: `caption` with its hot
+// letter between tildes, pressed from anywhere with Alt+`altLetter`.
+struct ButtonPlace {
+  int x, y;
+  std::string_view caption;
+  int action;
+  char altLetter;
+  std::string_view hint;
 };
 
 class FormItem;  // the common base of the item kinds (form/FormItem.h)
@@ -161,5 +172,8 @@ class Button {
   virtual ~Button() = default;
   virtual int Action() const = 0;
 };
+
+// Adds each button of the table, in order.
+void AddButtons(InputForm& form, std::span<const ButtonPlace> buttons);
 
 }  // namespace bn
