@@ -79,7 +79,6 @@ inline void CopyChunks(char* to, const char* from, std::size_t size) {
 // A block of even rows is filled a box at a time while it stays in the
 // nearest caches.
 constexpr std::size_t kEvenBlockBytes = 64 * 1024;
-constexpr std::ptrdiff_t kPrefetchAhead = 4;
 
 // Where a text breaks into the lines of a box: each line is the run
 // [begin, end) of the text, taking `used` of the box's columns; the rest of
@@ -593,14 +592,6 @@ void CalendarPrinter::PrintEvenRows(Output& output, std::array<BoxCursor, kDays>
           box.at = box.next->offset;
           box.left = box.next->count;
           ++box.next;
-          // The entries of a box were kept in the order they first fell
-          // due, all over text_: ask for one a few ahead while this one is
-          // copied.
-          if (box.end - box.next > kPrefetchAhead) {
-            const char* ahead = text_.get() + box.next[kPrefetchAhead].offset;
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 64);
-          }
         }
         const std::size_t take = std::min<std::size_t>(left, box.left);
         const char* from = text_.get() + box.at + kStored;
