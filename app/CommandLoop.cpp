@@ -10,7 +10,7 @@
 #include "listing/ViewEntries.h"
 #include "platform/ui/Context.h"
 #include "report/ReportDialog.h"
-#include "store/EntryScreens.h"
+#include "entry/EntryScreens.h"
 #include "sysutil/ChangeClock.h"
 #include "sysutil/SystemInformation.h"
 

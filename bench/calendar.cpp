@@ -27,10 +27,10 @@
 #include "bench/BenchFiles.h"
 #include "bench/GeneratedOutfile.h"
 #include "platform/screen/Cp437Encoder.h"
-#include "report/BufferedWriter.h"
-#include "report/CalendarCommand.h"
-#include "report/CalendarGrid.h"
-#include "report/DuePeriodScan.h"
+#include "cli/BufferedWriter.h"
+#include "calendar/CalendarCommand.h"
+#include "calendar/CalendarGrid.h"
+#include "due/DuePeriodScan.h"
 #include "report/DueReportWriter.h"
 
 namespace bn {

@@ -25,8 +25,8 @@
 #include "bench/BenchFiles.h"
 #include "icalendar/CalendarExport.h"
 #include "icalendar/ReminderEvent.h"
-#include "report/BufferedWriter.h"
-#include "report/DuePeriodScan.h"
+#include "cli/BufferedWriter.h"
+#include "due/DuePeriodScan.h"
 #include "report/DueReportWriter.h"
 
 namespace bn {

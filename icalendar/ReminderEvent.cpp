@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string_view>
 
-#include "report/DueMatching.h"
-#include "report/ReportDay.h"
-#include "store/EntryChecks.h"
+#include "due/DueMatching.h"
+#include "due/ReportDay.h"
+#include "entry/EntryChecks.h"
 
 namespace bn {
 namespace {

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "platform/screen/Cp437Encoder.h"
-#include "report/BufferedWriter.h"
-#include "report/DueScanOutput.h"
-#include "report/ReportDay.h"
+#include "cli/BufferedWriter.h"
+#include "due/DueScanOutput.h"
+#include "due/ReportDay.h"
 
 namespace bn {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "report/DueEntry.h"
-#include "report/ReportDay.h"
+#include "due/DueEntry.h"
+#include "due/ReportDay.h"
 
 namespace bn {
 

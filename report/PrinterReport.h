@@ -16,7 +16,7 @@
 
 #include "platform/os/PrinterPort.h"
 #include "platform/ui/Console.h"
-#include "report/DueScanOutput.h"
+#include "due/DueScanOutput.h"
 #include "report/ReportPage.h"
 
 namespace bn {

@@ -7,8 +7,8 @@
 #include "report/ReportPage.h"
 #include "report/ReportRequest.h"
 #include "report/ReportRun.h"
-#include "store/EntryFields.h"
-#include "store/EntryScreens.h"
+#include "entry/EntryFields.h"
+#include "entry/EntryScreens.h"
 
 namespace bn {
 namespace {

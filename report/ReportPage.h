@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/ui/Console.h"
-#include "report/ReportDay.h"
+#include "due/ReportDay.h"
 
 namespace bn {
 

@@ -6,7 +6,7 @@
 
 #include "platform/os/Fatal.h"
 #include "platform/os/PrinterPort.h"
-#include "report/DuePeriodScan.h"
+#include "due/DuePeriodScan.h"
 #include "report/PrinterReport.h"
 #include "report/ReportPage.h"
 #include "report/ScreenReport.h"

@@ -3,7 +3,7 @@
 // page, a key press between pages and after every day.
 
 #include "platform/ui/Console.h"
-#include "report/DueScanOutput.h"
+#include "due/DueScanOutput.h"
 #include "report/ReportPage.h"
 
 namespace bn {

@@ -2,11 +2,13 @@
 # Installs, with apt-get, only the packages this machine still lacks.
 # Usage: deps.sh build|test|package|fuzz
 set -euo pipefail
-need=(cmake ninja-build g++ libncurses-dev libical-dev)
+need=(cmake ninja-build g++ libncurses-dev libical-dev libsystemd-dev libcairo2-dev libpango1.0-dev
+      fonts-dejavu-core)
 # The fuzz targets need Clang and its libFuzzer runtime.
 fuzz=(clang libclang-rt-dev)
 case "${1:-build}" in
-  test) need+=(libgtest-dev libgmock-dev libbenchmark-dev tmux libfaketime util-linux "${fuzz[@]}") ;;
+  test) need+=(libgtest-dev libgmock-dev libbenchmark-dev tmux libfaketime util-linux dbus poppler-utils file
+        imagemagick "${fuzz[@]}") ;;
   fuzz) need+=("${fuzz[@]}") ;;
   # cpack -G DEB finds the package's dependencies with dpkg-shlibdeps and file.
   package) need+=(dpkg-dev file) ;;

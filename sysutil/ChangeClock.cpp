@@ -7,8 +7,8 @@
 #include "platform/os/Clock.h"
 #include "platform/ui/InputForm.h"
 #include "platform/ui/PlacedText.h"
-#include "store/EntryFields.h"
-#include "store/EntryScreens.h"
+#include "entry/EntryFields.h"
+#include "entry/EntryScreens.h"
 #include "store/TimeConversions.h"
 
 namespace bn {

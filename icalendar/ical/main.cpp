@@ -21,8 +21,8 @@
 #include "icalendar/CalendarImport.h"
 #include "platform/os/Fatal.h"
 #include "platform/screen/Cp437Encoder.h"
-#include "report/BufferedWriter.h"
-#include "report/CommandText.h"
+#include "cli/BufferedWriter.h"
+#include "cli/CommandText.h"
 #include "store/ReminderFile.h"
 
 namespace bn {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backend/Terminal.h"
+#include "platform/ui/Terminal.h"
 
 namespace bn {
 

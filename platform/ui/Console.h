@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "platform/backend/Terminal.h"
+#include "platform/ui/Terminal.h"
 #include "platform/screen/Screen.h"
 
 namespace bn {

@@ -12,11 +12,11 @@
 #include <string_view>
 
 #include "platform/date/DateServices.h"
-#include "report/DuePeriodScan.h"
+#include "due/DuePeriodScan.h"
 #include "store/ReminderEntry.h"
 #include "store/ReminderFile.h"
 #include "tests/fuzz/FuzzSupport.h"
-#include "tests/report/DueTestSupport.h"
+#include "tests/due/DueTestSupport.h"
 
 namespace {
 

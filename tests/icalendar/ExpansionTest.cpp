@@ -12,7 +12,7 @@
 #include "icalendar/CalendarExport.h"
 #include "icalendar/IcalTestSupport.h"
 #include "icalendar/ReminderText.h"
-#include "report/DueTestSupport.h"
+#include "tests/due/DueTestSupport.h"
 
 namespace bn {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "icalendar/CalendarExport.h"
-#include "report/DueTestSupport.h"
+#include "tests/due/DueTestSupport.h"
 
 namespace bn {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "icalendar/CalendarExport.h"
 #include "icalendar/CalendarImport.h"
-#include "report/DueTestSupport.h"
+#include "tests/due/DueTestSupport.h"
 
 namespace bn {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/os/PrinterPort.h"
 #include "store/ReminderFile.h"
 #include "store/StoreTestSupport.h"
-#include "tests/ui/FormTestSupport.h"
+#include "tests/platform/ui/FormTestSupport.h"
 
 namespace bn {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/backend/ScriptedTerminal.h"
 #include "platform/os/Clock.h"
 #include "platform/os/PrinterPort.h"
-#include "tests/ui/FormTestSupport.h"
+#include "tests/platform/ui/FormTestSupport.h"
 
 namespace bn {
 namespace {

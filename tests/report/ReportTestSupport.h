@@ -15,7 +15,7 @@
 #include "platform/screen/CellGrid.h"
 #include "platform/ui/Console.h"
 #include "platform/ui/Context.h"
-#include "report/DueTestSupport.h"
+#include "tests/due/DueTestSupport.h"
 #include "store/StoreTestSupport.h"
 
 namespace bn::reporttest {

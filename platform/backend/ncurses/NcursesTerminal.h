@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/backend/Terminal.h"
+#include "platform/ui/Terminal.h"
 
 namespace bn {
 

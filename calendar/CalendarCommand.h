@@ -1,0 +1,43 @@
+#pragma once
+// bellnotes-due --calendar: a grid per month (CalendarGrid.h) with each
+// day's due reminders, from one reading of the file for all the months.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/BufferedWriter.h"
+#include "calendar/CalendarGrid.h"
+#include "due/DuePeriodScan.h"
+
+namespace bn {
+
+struct CalendarRequest {
+  enum class Color { kNever, kAlways, kAuto };
+
+  std::string file;
+  int month = 0;  // 1-12 with `year`; 0: this month
+  int year = 0;
+  int months = 1;
+  std::optional<int> width;  // else the terminal's, else COLUMNS, else 80
+  bool mondayFirst = false;
+  Color color = Color::kAuto;  // kAuto: today highlighted on a terminal
+  bool raw = false;            // the stored bytes and the code page's lines
+};
+
+// Prints the calendar on standard output and any failure on standard error;
+// gives the exit status: 0, 2 for a width too narrow, or the I/O error code
+// of the file that cannot be read or the output that cannot be written.
+int RunCalendar(const CalendarRequest& request);
+
+// Each day's due entries of `month`/`year` in file order, what
+// CalendarGrid::MonthLines takes; they point into the scan.
+std::vector<std::vector<DueEntry>> CalendarMonthEntries(const DuePeriodScan& scan, int month,
+                                                        int year);
+
+// The grids of `months` months from `month`/`year` on, a blank line between
+// two, each line ended by a line feed. The scan holds at least those days.
+void WriteCalendar(const DuePeriodScan& scan, int month, int year, int months,
+                   const CalendarGrid& grid, BufferedWriter& out);
+
+}  // namespace bn

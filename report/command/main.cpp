@@ -1,0 +1,350 @@
+// bellnotes-due: the reminders that fall due on each day of a period, as the
+// printed report lists them, for a login script or a cron job.
+//
+//   bellnotes-due [--raw] [--file PATH] [START [DAYS]]
+//   bellnotes-due --calendar [--monday] [--width N] [--color[=WHEN]] [--raw]
+//                 [--file PATH] [MM/YYYY [MONTHS]]
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/date/DateServices.h"
+#include "platform/os/Clock.h"
+#include "platform/os/Fatal.h"
+#include "platform/screen/Cp437Encoder.h"
+#include "cli/BufferedWriter.h"
+#include "calendar/CalendarCommand.h"
+#include "cli/CommandText.h"
+#include "due/DuePeriodScan.h"
+#include "report/DueReportWriter.h"
+#include "store/ReminderFile.h"
+
+namespace bn {
+namespace {
+
+constexpr int kSuccess = 0;
+constexpr int kUsageStatus = 2;
+constexpr std::int32_t kMaxDays = 100000;
+constexpr std::size_t kDateTextWidth = 10;
+// Past this day a year needs five digits and the compact date no longer has
+// eight characters, so no report day could match as it should.
+constexpr int kLastYear = 9999;
+constexpr int kMaxMonths = 1200;
+
+constexpr std::string_view kUsage =
+    "Usage: bellnotes-due [--raw] [--file PATH] [START [DAYS]]\n"
+    "       bellnotes-due --calendar [OPTION]... [MM/YYYY [MONTHS]]\n";
+constexpr std::string_view kVersion = "bellnotes-due (BELLNOTES) 3.0\n";
+constexpr std::string_view kHelp =
+    "Usage: bellnotes-due [--raw] [--file PATH] [START [DAYS]]\n"
+    "       bellnotes-due --calendar [OPTION]... [MM/YYYY [MONTHS]]\n"
+    "Prints the reminders that fall due on each day of a period, as the printed\n"
+    "report of BELLNOTES lists them, in the character set of the locale; with\n"
+    "--calendar, a grid of each month with every day's reminders in its box.\n"
+    "\n"
+    "  START        first day of the period, MM/DD/YYYY (default: today)\n"
+    "  DAYS         number of days, 1 to 100000 (default: 1)\n"
+    "  --file PATH  the reminder file (default: OUTFILE in the current directory)\n"
+    "  --raw        write the stored bytes unchanged (code page 437, control bytes\n"
+    "               included), for a printer or a program that wants them\n"
+    "  --help       show this help and exit\n"
+    "  --version    show the version and exit\n"
+    "\n"
+    "Calendar:\n"
+    "  --calendar   one grid per month, Sunday first; each box holds the day's\n"
+    "               reminders in file order, with their times, wrapped to the box\n"
+    "  MM/YYYY      the first month (default: this month)\n"
+    "  MONTHS       number of months, 1 to 1200 (default: 1)\n"
+    "  --monday     Monday first\n"
+    "  --width N    the grid's width, at least 56 columns, at most 10000 used\n"
+    "               (default: the terminal's, else COLUMNS, else 80)\n"
+    "  --color[=WHEN]\n"
+    "               today's box in reverse video: always, never, or auto (the\n"
+    "               default: on a terminal); --color alone is always\n"
+    "  Box lines are drawn with the locale's line characters in UTF-8, with\n"
+    "  + - | otherwise, and in code page 437 with --raw.\n"
+    "\n"
+    "Exit status: 0 when the report was printed; 2 for a bad argument or too\n"
+    "narrow a calendar; when the file cannot be read or the report not written,\n"
+    "the I/O error code of BELLNOTES (2 file not found, 3 path not found, 5 access\n"
+    "denied, ...).\n";
+
+enum class Action { kReport, kCalendar, kHelp, kVersion, kBadArguments };
+
+struct Request {
+  Action action = Action::kReport;
+  std::string problem;  // what is wrong, for kBadArguments
+  std::string file = kReminderFileName;
+  std::string start;  // empty: today
+  std::int32_t days = 1;
+  bool raw = false;  // the stored bytes, unconverted
+  CalendarRequest calendar;
+};
+
+// MM/DD/YYYY naming a real day: the shape, the program's own date check, and
+// a round trip through the day number, which also turns away what the date
+// check lets through (29 February of 2100) and years the date services would
+// read as two-digit ones.
+bool IsCalendarDate(std::string_view text) {
+  if (text.size() != kDateTextWidth || text[2] != '/' || text[5] != '/') return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i != 2 && i != 5 && (text[i] < '0' || text[i] > '9')) return false;
+  }
+  return IsValidDateText(text, kForm1) &&
+         JulianToDateText(DateTextToJulian(text, kForm1), kForm1) == text;
+}
+
+bool ParseDays(std::string_view text, std::int32_t& days) {
+  if (text.empty()) return false;
+  std::int32_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+    if (value > kMaxDays) return false;
+  }
+  if (value < 1) return false;
+  days = value;
+  return true;
+}
+
+bool IsNegativeNumber(std::string_view text) {
+  return text.size() > 1 && text[0] == '-' &&
+         text.find_first_not_of("0123456789", 1) == std::string_view::npos;
+}
+
+Request BadArguments(std::string problem) {
+  Request request;
+  request.action = Action::kBadArguments;
+  request.problem = std::move(problem);
+  return request;
+}
+
+// MM/YYYY naming a month whose first day is a calendar date.
+bool ParseMonth(std::string_view text, int& month, int& year) {
+  if (text.size() != 7 || text[2] != '/') return false;
+  const std::string firstDay = std::string(text.substr(0, 3)) + "01/" + std::string(text.substr(3));
+  if (!IsCalendarDate(firstDay)) return false;
+  int day = 0;
+  JulianToDate(DateTextToJulian(firstDay, kForm1), month, day, year);
+  return true;
+}
+
+bool ParseWhole(std::string_view text, int lowest, int highest, int& value) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != text.npos) {
+    return false;
+  }
+  const int parsed = std::stoi(std::string(text));
+  if (parsed < lowest || parsed > highest) return false;
+  value = parsed;
+  return true;
+}
+
+// The values ls takes for --color.
+bool ParseColor(std::string_view when, CalendarRequest::Color& color) {
+  using Color = CalendarRequest::Color;
+  for (const auto& [name, value] : {std::pair{"always", Color::kAlways},
+                                    {"yes", Color::kAlways},
+                                    {"force", Color::kAlways},
+                                    {"never", Color::kNever},
+                                    {"no", Color::kNever},
+                                    {"none", Color::kNever},
+                                    {"auto", Color::kAuto},
+                                    {"tty", Color::kAuto},
+                                    {"if-tty", Color::kAuto}}) {
+    if (when == name) {
+      color = value;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The positional arguments of a calendar: the first month and the count.
+Request CalendarArguments(Request request, const std::vector<std::string_view>& positionals) {
+  request.action = Action::kCalendar;
+  request.calendar.file = request.file;
+  request.calendar.raw = request.raw;
+  if (positionals.size() > 2) return BadArguments("too many arguments");
+  if (!positionals.empty() &&
+      !ParseMonth(positionals[0], request.calendar.month, request.calendar.year)) {
+    return BadArguments("bad month " + Quoted(positionals[0]) + ", expected MM/YYYY");
+  }
+  if (positionals.size() > 1 &&
+      !ParseWhole(positionals[1], 1, kMaxMonths, request.calendar.months)) {
+    return BadArguments("bad number of months " + Quoted(positionals[1]) +
+                        ", expected a whole number from 1 to 1200");
+  }
+  if (request.calendar.month != 0 &&
+      request.calendar.year * 12 + request.calendar.month - 1 + request.calendar.months - 1 >
+          kLastYear * 12 + 11) {
+    return BadArguments("the calendar would run past 12/9999");
+  }
+  return request;
+}
+
+Request ParseArguments(int argc, char** argv) {
+  Request request;
+  bool calendar = false;
+  std::string_view calendarOnly;  // a calendar option given without --calendar
+  std::vector<std::string_view> positionals;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") {
+      // What follows is a date, a count or a month, even if it starts with "-".
+      while (++i < argc) positionals.push_back(argv[i]);
+      break;
+    }
+    if (arg == "--help") {
+      request.action = Action::kHelp;
+      return request;
+    }
+    if (arg == "--version") {
+      request.action = Action::kVersion;
+      return request;
+    }
+    if (arg == "--raw") {
+      request.raw = true;
+      continue;
+    }
+    if (arg == "--calendar") {
+      calendar = true;
+      continue;
+    }
+    if (arg == "--monday") {
+      request.calendar.mondayFirst = true;
+      calendarOnly = arg;
+      continue;
+    }
+    if (arg == "--width" || arg.starts_with("--width=")) {
+      std::string_view value;
+      if (arg == "--width") {
+        if (i + 1 >= argc) return BadArguments("option --width needs a number of columns");
+        value = argv[++i];
+      } else {
+        value = arg.substr(std::string_view("--width=").size());
+      }
+      int width = 0;
+      if (!ParseWhole(value, 1, 1000000000, width)) {
+        return BadArguments("bad width " + Quoted(value) + ", expected a number of columns");
+      }
+      request.calendar.width = width;
+      calendarOnly = "--width";
+      continue;
+    }
+    if (arg == "--color" || arg.starts_with("--color=")) {
+      request.calendar.color = CalendarRequest::Color::kAlways;
+      if (arg != "--color" &&
+          !ParseColor(arg.substr(std::string_view("--color=").size()), request.calendar.color)) {
+        return BadArguments("bad value " + Quoted(arg.substr(8)) +
+                            " for --color, expected always, never or auto");
+      }
+      calendarOnly = "--color";
+      continue;
+    }
+    if (arg == kFileOption) {
+      if (i + 1 >= argc) return BadArguments("option --file needs a file name");
+      request.file = argv[++i];
+      continue;
+    }
+    if (arg.starts_with(kFileOptionWithValue)) {
+      request.file = std::string(arg.substr(kFileOptionWithValue.size()));
+      continue;
+    }
+    // A negative number is a wrong value where a date or a day count stands,
+    // not an option.
+    if (arg.starts_with("-") && !IsNegativeNumber(arg)) {
+      return BadArguments("unknown option " + Quoted(arg));
+    }
+    positionals.push_back(arg);
+  }
+  if (request.file.empty()) return BadArguments("option --file needs a file name");
+  if (calendar) return CalendarArguments(std::move(request), positionals);
+  if (!calendarOnly.empty()) {
+    return BadArguments("option " + std::string(calendarOnly) + " needs --calendar");
+  }
+  if (positionals.size() > 2) return BadArguments("too many arguments");
+  if (!positionals.empty()) {
+    if (!IsCalendarDate(positionals[0])) {
+      return BadArguments("bad date " + Quoted(positionals[0]) + ", expected a day as MM/DD/YYYY");
+    }
+    request.start = std::string(positionals[0]);
+  }
+  if (positionals.size() > 1 && !ParseDays(positionals[1], request.days)) {
+    return BadArguments("bad number of days " + Quoted(positionals[1]) +
+                        ", expected a whole number from 1 to 100000");
+  }
+  return request;
+}
+
+int Fail(std::string_view message, int status) {
+  WriteOut(STDERR_FILENO, "bellnotes-due: " + std::string(message) + "\n");
+  return status;
+}
+
+int RunReport(const Request& request) {
+  const std::string start =
+      request.start.empty() ? JulianToDateText(TodayJulian(SystemClock{}), kForm1) : request.start;
+  const JulianDay last = DateTextToJulian(start, kForm1) + (request.days - 1);
+  if (last > DateToJulian(12, 31, kLastYear)) {
+    WriteOut(STDERR_FILENO, "bellnotes-due: the period would run past 12/31/9999\n");
+    WriteOut(STDERR_FILENO, kUsage);
+    return kUsageStatus;
+  }
+
+  FileError error;
+  const std::optional<DuePeriodScan> scan =
+      DuePeriodScan::TryReadForPeriod(request.file, start, request.days, error);
+  if (!scan) {
+    const int code = error.code != 0 ? error.code : ioerr::kDiskReadError;
+    return Fail("cannot read " + request.file + ": " + error.reason, code);
+  }
+
+  // Stored text is code page 437 and may hold control bytes put there by
+  // hand: unless asked for the raw bytes, it goes out as the screen shows it.
+  std::setlocale(LC_CTYPE, "");
+  const Cp437Encoder encoder = Cp437Encoder::ForLocale();
+  BufferedWriter out(STDOUT_FILENO);
+  DueReportWriter writer(out, scan->SlotCount(), request.raw ? nullptr : &encoder);
+  writer.WriteHeader(start, AddDaysToDateText(start, kForm1, request.days - 1));
+  scan->Run(start, request.days, writer);
+  if (!out.Flush()) {
+    return Fail(std::string("cannot write the report: ") + std::strerror(out.error()),
+                DosErrorCode(out.error(), true));
+  }
+  return kSuccess;
+}
+
+}  // namespace
+}  // namespace bn
+
+int main(int argc, char** argv) {
+  using namespace bn;
+  const Request request = ParseArguments(argc, argv);
+  switch (request.action) {
+    case Action::kHelp:
+      WriteOut(STDOUT_FILENO, kHelp);
+      return kSuccess;
+    case Action::kVersion:
+      WriteOut(STDOUT_FILENO, kVersion);
+      return kSuccess;
+    case Action::kBadArguments:
+      WriteOut(STDERR_FILENO, "bellnotes-due: " + request.problem + "\n");
+      WriteOut(STDERR_FILENO, kUsage);
+      return kUsageStatus;
+    case Action::kCalendar:
+      return RunCalendar(request.calendar);
+    case Action::kReport:
+      break;
+  }
+  return RunReport(request);
+}
