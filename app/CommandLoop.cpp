@@ -1,16 +1,19 @@
 #include "app/CommandLoop.h"
 
+#include <cstddef>
+#include <iterator>
+
 #include "app/Features.h"
 #include "app/HelpFile.h"
 #include "app/MainMenu.h"
 #include "app/MainScreen.h"
+#include "entry/EntryScreens.h"
 #include "listing/DeleteEntries.h"
 #include "listing/PrintListing.h"
 #include "listing/PrinterOptionsScreen.h"
 #include "listing/ViewEntries.h"
 #include "platform/ui/Context.h"
 #include "report/ReportDialog.h"
-#include "entry/EntryScreens.h"
 #include "sysutil/ChangeClock.h"
 #include "sysutil/SystemInformation.h"
 
@@ -35,44 +38,72 @@ void Report(Context& context, char) {
   RunReportDialog(context);
 }
 
-// Ids 0, 10, 18, 26, 40, 50, 65 (cancel and the titles that own drop-downs)
-// and 85 (the loop ends on it) have no row.
+namespace id = menu_id;
+
 constexpr Command kCommands[] = {
-    {menu_id::kFeatures, Features, 0},
-    {20, RunEntryScreen, 'X'},  // Add: X-days
-    {21, RunEntryScreen, 'O'},  // one-time
-    {22, RunEntryScreen, 'Y'},  // yearly
-    {23, RunEntryScreen, 'M'},  // monthly
-    {24, RunEntryScreen, 'K'},  // weekly
-    {25, RunEntryScreen, 'D'},  // daily
-    {30, DeleteEntries, 'X'},   // Delete: X-days
-    {31, DeleteEntries, 'O'},
-    {32, DeleteEntries, 'Y'},
-    {33, DeleteEntries, 'M'},
-    {34, DeleteEntries, 'K'},
-    {35, DeleteEntries, 'D'},
-    {36, DeleteEntries, 'A'},  // all classes
-    {41, ViewEntries, 'X'},    // View: X-days
-    {42, ViewEntries, 'O'},
-    {43, ViewEntries, 'Y'},
-    {44, ViewEntries, 'M'},
-    {45, ViewEntries, 'K'},
-    {46, ViewEntries, 'D'},
-    {47, ViewEntries, 'A'},   // all classes
-    {51, PrintListing, 'X'},  // Print: X-days
-    {52, PrintListing, 'O'},
-    {53, PrintListing, 'Y'},
-    {54, PrintListing, 'M'},
-    {55, PrintListing, 'K'},
-    {56, PrintListing, 'D'},
-    {57, PrintListing, 'A'},  // all classes
-    {menu_id::kReport, Report, 0},
-    {menu_id::kPrinterOptions, [](Context& c, char) { PrinterOptionsScreen(c); }, 0},
-    {menu_id::kSystemInfo, [](Context& c, char) { ShowSystemInformation(c); }, 0},
-    {menu_id::kChangeDate, [](Context& c, char) { RunChangeDate(c); }, 0},
-    {menu_id::kChangeTime, [](Context& c, char) { RunChangeTime(c); }, 0},
-    {menu_id::kHelp, Help, 0},
+    {id::kFeatures, Features, 0},
+    {id::kAddXDays, RunEntryScreen, 'X'},
+    {id::kAddOneTime, RunEntryScreen, 'O'},
+    {id::kAddYearly, RunEntryScreen, 'Y'},
+    {id::kAddMonthly, RunEntryScreen, 'M'},
+    {id::kAddWeekly, RunEntryScreen, 'K'},
+    {id::kAddDaily, RunEntryScreen, 'D'},
+    {id::kDeleteXDays, DeleteEntries, 'X'},
+    {id::kDeleteOneTime, DeleteEntries, 'O'},
+    {id::kDeleteYearly, DeleteEntries, 'Y'},
+    {id::kDeleteMonthly, DeleteEntries, 'M'},
+    {id::kDeleteWeekly, DeleteEntries, 'K'},
+    {id::kDeleteDaily, DeleteEntries, 'D'},
+    {id::kDeleteAll, DeleteEntries, 'A'},  // all classes
+    {id::kViewXDays, ViewEntries, 'X'},
+    {id::kViewOneTime, ViewEntries, 'O'},
+    {id::kViewYearly, ViewEntries, 'Y'},
+    {id::kViewMonthly, ViewEntries, 'M'},
+    {id::kViewWeekly, ViewEntries, 'K'},
+    {id::kViewDaily, ViewEntries, 'D'},
+    {id::kViewAll, ViewEntries, 'A'},
+    {id::kPrintXDays, PrintListing, 'X'},
+    {id::kPrintOneTime, PrintListing, 'O'},
+    {id::kPrintYearly, PrintListing, 'Y'},
+    {id::kPrintMonthly, PrintListing, 'M'},
+    {id::kPrintWeekly, PrintListing, 'K'},
+    {id::kPrintDaily, PrintListing, 'D'},
+    {id::kPrintAll, PrintListing, 'A'},
+    {id::kReport, Report, 0},
+    {id::kPrinterOptions, [](Context& c, char) { PrinterOptionsScreen(c); }, 0},
+    {id::kSystemInfo, [](Context& c, char) { ShowSystemInformation(c); }, 0},
+    {id::kChangeDate, [](Context& c, char) { RunChangeDate(c); }, 0},
+    {id::kChangeTime, [](Context& c, char) { RunChangeTime(c); }, 0},
+    {id::kHelp, Help, 0},
 };
+
+constexpr int HandlersOf(MenuCommandId wanted) {
+  int count = 0;
+  for (const Command& command : kCommands) count += command.id == wanted ? 1 : 0;
+  return count;
+}
+
+// Each entry that needs a handler has exactly one, and each of the others none.
+constexpr bool EveryEntryHasItsHandler() {
+  for (std::size_t i = 0; i < std::size(kMainMenuEntries); ++i) {
+    const int want = NeedsHandler(kMainMenuEntries, i) ? 1 : 0;
+    if (HandlersOf(kMainMenuEntries[i].id) != want) return false;
+  }
+  return true;
+}
+
+// Each handler belongs to an entry of the menu.
+constexpr bool EveryHandlerHasItsEntry() {
+  for (const Command& command : kCommands) {
+    bool found = false;
+    for (const MainMenuEntry& entry : kMainMenuEntries) found = found || entry.id == command.id;
+    if (!found) return false;
+  }
+  return true;
+}
+
+static_assert(EveryEntryHasItsHandler(), "a main menu entry lacks its handler, or has two");
+static_assert(EveryHandlerHasItsEntry(), "a handler's id is on no main menu entry");
 
 constexpr int kCursorColumn = 25;
 constexpr int kCursorRow = 15;

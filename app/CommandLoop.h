@@ -13,7 +13,7 @@ struct Context;
 // (0, the bar titles that own drop-downs, Exit) does nothing.
 void DispatchCommand(Context& context, MenuCommandId id);
 
-// Runs passes until the menu returns Exit (85). Each pass installs the
+// Runs passes until the menu returns Exit. Each pass installs the
 // context's global key hook, paints the main screen and runs a fresh menu
 // with Enter as its first key, so the Info drop-down opens at once.
 void RunCommandLoop(Context& context);

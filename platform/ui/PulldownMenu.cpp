@@ -49,14 +49,14 @@ bool SameLetter(KeyCode code, char letter) {
   return fold(static_cast<unsigned char>(code)) == fold(static_cast<unsigned char>(letter));
 }
 
-int TextLength(const MenuEntrySpec& entry) {
+int TextLength(const MenuEntryParts& entry) {
   return static_cast<int>(entry.shownText.size());
 }
 
 }  // namespace
 
-MenuEntrySpec ParseMenuEntry(std::string_view text, int position) {
-  MenuEntrySpec entry;
+MenuEntryParts ParseMenuEntry(std::string_view text, int position) {
+  MenuEntryParts entry;
   if (!text.empty() && text.front() == '\\') {
     entry.barTitle = true;
     text.remove_prefix(1);
@@ -106,9 +106,9 @@ MenuEntrySpec ParseMenuEntry(std::string_view text, int position) {
 
 struct PulldownMenu::Impl {
   struct Title {
-    MenuEntrySpec entry;
+    MenuEntryParts entry;
     int x = 0;  // first column on the bar
-    std::vector<MenuEntrySpec> items;
+    std::vector<MenuEntryParts> items;
     int current = -1;  // highlighted item, -1 when none can be chosen
   };
 
@@ -135,7 +135,7 @@ struct PulldownMenu::Impl {
 
   // ---- Drawing ----
 
-  void DrawEntryText(int x, int y, const MenuEntrySpec& entry, bool highlighted) {
+  void DrawEntryText(int x, int y, const MenuEntryParts& entry, bool highlighted) {
     if (!entry.selectable) {
       Scr().WriteAt(x, y, theme.menuDisabled, entry.shownText);
       return;
@@ -150,7 +150,7 @@ struct PulldownMenu::Impl {
 
   // Monochrome: triangles either side of the highlighted entry. The others
   // keep the spaces their texts and the bar or panel give them.
-  void DrawMarkers(int x, int y, const MenuEntrySpec& entry) {
+  void DrawMarkers(int x, int y, const MenuEntryParts& entry) {
     if (!theme.menuMarkers) return;
     Scr().PutChar(x - 1, y, kMarkBefore, theme.menuText);
     Scr().PutChar(x + TextLength(entry), y, kMarkAfter, theme.menuText);
@@ -174,7 +174,7 @@ struct PulldownMenu::Impl {
 
   static Rect PanelArea(const Title& title) {
     int longest = 0;
-    for (const MenuEntrySpec& item : title.items) longest = std::max(longest, TextLength(item));
+    for (const MenuEntryParts& item : title.items) longest = std::max(longest, TextLength(item));
     const int width = longest + kPanelExtraWidth;
     const int height = static_cast<int>(title.items.size()) + kPanelExtraHeight;
     int left = title.x - 1;
@@ -189,7 +189,7 @@ struct PulldownMenu::Impl {
     const Title& title = titles[current];
     const Rect& area = panel->area;
     for (std::size_t i = 0; i < title.items.size(); ++i) {
-      const MenuEntrySpec& item = title.items[i];
+      const MenuEntryParts& item = title.items[i];
       const int y = ItemRow(area, static_cast<int>(i));
       if (item.separator) {
         Scr().HorizLine(area.x1, area.x2, y, theme.menuDisabled,
@@ -268,8 +268,8 @@ struct PulldownMenu::Impl {
     }
     return -1;
   }
-  static const MenuEntrySpec& OfTitle(const Title& t) { return t.entry; }
-  static const MenuEntrySpec& OfItem(const MenuEntrySpec& e) { return e; }
+  static const MenuEntryParts& OfTitle(const Title& t) { return t.entry; }
+  static const MenuEntryParts& OfItem(const MenuEntryParts& e) { return e; }
 
   void MoveItem(int index) {
     if (index < 0) return;
@@ -333,7 +333,7 @@ struct PulldownMenu::Impl {
       default:
         break;
     }
-    for (const MenuEntrySpec& item : items) {
+    for (const MenuEntryParts& item : items) {
       if (item.selectable && SameLetter(event.code, item.hotLetter)) return item.id;
     }
     return std::nullopt;
@@ -421,20 +421,20 @@ void PulldownMenu::Build(const std::vector<std::string>& entries) {
   Impl& m = *impl_;
   m.titles.clear();
   m.hotKeys.clear();
-  std::vector<MenuEntrySpec> parsed;
+  std::vector<MenuEntryParts> parsed;
   parsed.reserve(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
     parsed.push_back(ParseMenuEntry(entries[i], static_cast<int>(i) + 1));
   }
   int x = kBarFirstColumn;
-  for (const MenuEntrySpec& entry : parsed) {
+  for (const MenuEntryParts& entry : parsed) {
     if (!entry.barTitle) continue;
     m.titles.push_back(Impl::Title{entry, x, {}, -1});
     x += TextLength(entry);
     if (entry.hotKey != 0) m.hotKeys.emplace_back(entry.hotKey, entry.id);
   }
   int owner = -1;
-  for (const MenuEntrySpec& entry : parsed) {
+  for (const MenuEntryParts& entry : parsed) {
     if (entry.barTitle) {
       ++owner;
       continue;

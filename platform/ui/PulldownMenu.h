@@ -25,7 +25,7 @@ class Console;
 
 using MenuCommandId = std::uint16_t;
 
-struct MenuEntrySpec {
+struct MenuEntryParts {
   bool barTitle = false;
   std::string displayText;  // with tildes, as written (underscore removed)
   std::string shownText;    // without tildes
@@ -34,13 +34,13 @@ struct MenuEntrySpec {
   std::string statusText;
   MenuCommandId id = 0;
   KeyCode hotKey = 0;
-  bool selectable = true;   // false for '_' entries and separators
+  bool selectable = true;  // false for '_' entries and separators
   bool separator = false;
-  int separatorStyle = 0;   // 1 for "-", 2 for "="
+  int separatorStyle = 0;  // 1 for "-", 2 for "="
 };
 
 // `position` (from 1) is the id used when the text gives none.
-MenuEntrySpec ParseMenuEntry(std::string_view text, int position);
+MenuEntryParts ParseMenuEntry(std::string_view text, int position);
 
 class PulldownMenu {
  public:

@@ -115,7 +115,7 @@ struct ParseCase {
   const char* scenario;
   std::string text;
   int position;
-  MenuEntrySpec want;
+  MenuEntryParts want;
 };
 
 TEST(ParseMenuEntryTest, ReadsEveryPartOfTheTextualForm) {
@@ -201,7 +201,7 @@ TEST(ParseMenuEntryTest, ReadsEveryPartOfTheTextualForm) {
   };
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(c.scenario);
-    const MenuEntrySpec got = ParseMenuEntry(c.text, c.position);
+    const MenuEntryParts got = ParseMenuEntry(c.text, c.position);
     EXPECT_EQ(got.barTitle, c.want.barTitle);
     EXPECT_EQ(got.displayText, c.want.displayText);
     EXPECT_EQ(got.shownText, c.want.shownText);
