@@ -11,9 +11,11 @@
 
 #include "platform/os/Fatal.h"
 #include "platform/os/FatalSignals.h"
+#include "platform/os/FileOwnership.h"
 #include "platform/os/Files.h"
-#include "platform/os/InFlightFiles.h"
 #include "platform/os/RetryingFileOps.h"
+#include "platform/os/ScopedFd.h"
+#include "platform/os/SideFile.h"
 
 namespace bn {
 namespace {
@@ -30,11 +32,7 @@ constexpr std::string_view kReading = "reading ";
 constexpr std::string_view kRewriting = "rewriting ";
 constexpr std::string_view kRemoving = "removing ";
 
-// Side files are named per process and counter; a few tries cover names left
-// behind by a copy that was killed.
-constexpr int kTempNameAttempts = 100;
 constexpr mode_t kNewFileMode = 0666;  // less the umask, like any new file
-constexpr mode_t kPermissionBits = 07777;
 
 const std::vector<std::string> kHolidayLines = {
     " P0101                   New Year's Day",
@@ -89,24 +87,6 @@ std::string_view LineEndAfter(char last) {
   return kLineEnd;
 }
 
-fs::path DirectoryOf(const fs::path& file) {
-  return file.has_parent_path() ? file.parent_path() : fs::path(".");
-}
-
-// False with errno set. Fine for files nobody else sees yet, and for one
-// rewritten in place under the lock; OUTFILE is appended to in one write.
-bool WriteAll(FileOps& ops, int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ops.Write(fd, data.data(), data.size());
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // The whole file; false with errno set. One too large for memory is refused
 // before anything is allocated for it.
 bool ReadAll(FileOps& ops, int fd, std::string& bytes) {
@@ -127,21 +107,6 @@ bool ReadAll(FileOps& ops, int fd, std::string& bytes) {
     if (n == 0) return true;
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
-}
-
-// A rename, link or new file is only on disk once the directory is; false
-// with errno.
-bool SyncDirectory(FileOps& ops, const fs::path& file) {
-  const int fd = ops.Open(DirectoryOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd < 0) return false;
-  // Some file systems cannot sync a directory and say so with EINVAL.
-  if (ops.Fsync(fd) != 0 && errno != EINVAL) {
-    const int err = errno;
-    ops.Close(fd);
-    errno = err;
-    return false;
-  }
-  return ops.Close(fd) == 0;
 }
 
 // Opens `file` and takes the lock, exclusive for writers, shared for
@@ -167,111 +132,6 @@ int OpenLocked(FileOps& ops, const fs::path& file, int flags, int lock, bool wri
   }
 }
 
-// Closes on the ways out that unwind (an edit that throws); the fatal path
-// exits without unwinding, and the system releases the lock then.
-class ScopedFd {
- public:
-  ScopedFd(FileOps& ops, int fd) : ops_(ops), fd_(fd) {}
-  ScopedFd(const ScopedFd&) = delete;
-  ScopedFd& operator=(const ScopedFd&) = delete;
-  ~ScopedFd() {
-    if (fd_ >= 0) ops_.Close(fd_);
-  }
-  int Get() const { return fd_; }
-  int Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ops_.Close(fd);
-  }
-
- private:
-  FileOps& ops_;
-  int fd_;
-};
-
-// A new file beside the one it concerns. A temporary one, hidden by a leading
-// dot, is to take the real name; a copy holds the old content while the file
-// itself is rewritten in place. Until it is done with, every failure removes
-// it.
-class SideFile {
- public:
-  enum class Kind { kTemporary, kCopy };
-  SideFile(FileOps& ops, Kind kind) : ops_(ops), kind_(kind) {}
-  SideFile(const SideFile&) = delete;
-  SideFile& operator=(const SideFile&) = delete;
-  ~SideFile() { Discard(); }
-
-  // False with errno set.
-  bool Create(const fs::path& beside, mode_t mode) {
-    static unsigned counter = 0;
-    const std::string stem = beside.filename().string() + "." + std::to_string(::getpid()) + ".";
-    for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-      // Only a temporary file goes when a signal ends the program; the copy
-      // may be all that is left of the old content.
-      path_ = kind_ == Kind::kTemporary
-                  ? TempFileBeside(beside, ::getpid(), counter++)
-                  : DirectoryOf(beside) / (stem + std::to_string(counter++) + ".old");
-      fd_ = ops_.Open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-      if (fd_ >= 0) {
-        if (kind_ == Kind::kTemporary) RegisterInFlightFile(path_.c_str());
-        return true;
-      }
-      if (errno != EEXIST) break;
-    }
-    path_.clear();
-    return false;
-  }
-  int Fd() const { return fd_; }
-  const fs::path& Path() const { return path_; }
-  int Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ops_.Close(fd);
-  }
-  // Keeps errno, so that the failure that led here is the one reported.
-  void Discard() {
-    const int err = errno;
-    if (fd_ >= 0) ops_.Close(fd_);
-    if (!path_.empty()) {
-      ops_.Unlink(path_.c_str());
-      ForgetInFlightFile(path_.c_str());
-    }
-    fd_ = -1;
-    path_.clear();
-    errno = err;
-  }
-  // The file has taken the real name, or must stay; nothing is left to
-  // remove.
-  void Forget() {
-    ForgetInFlightFile(path_.c_str());
-    fd_ = -1;
-    path_.clear();
-  }
-
- private:
-  FileOps& ops_;
-  Kind kind_;
-  fs::path path_;
-  int fd_ = -1;
-};
-
-// Writes `bytes` into `side`, flushes them to disk and closes it; false with
-// errno set.
-bool FillAndSync(FileOps& ops, SideFile& side, std::string_view bytes) {
-  return WriteAll(ops, side.Fd(), bytes) && ops.Fsync(side.Fd()) == 0 && side.Close() == 0;
-}
-
-// Gives `from` the name `to` unless an entry of that name exists (another
-// copy was quicker): 0, or the errno, EEXIST when the other entry stands.
-int NameWithoutReplacing(FileOps& ops, const fs::path& from, const fs::path& to) {
-  if (ops.RenameNoReplace(from.c_str(), to.c_str()) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
-  // No RENAME_NOREPLACE here; a hard link never replaces either.
-  if (ops.Link(from.c_str(), to.c_str()) != 0) return errno;
-  if (ops.Unlink(from.c_str()) != 0) return errno;
-  return 0;
-}
-
 // The rename must replace the file the name points at, not a symbolic link
 // that the user put there.
 fs::path RewriteTarget(FileOps& ops, const fs::path& file) {
@@ -281,86 +141,6 @@ fs::path RewriteTarget(FileOps& ops, const fs::path& file) {
   fs::path target = fs::canonical(file, error);
   if (error) Fail(error.value(), false, kRewriting, file);
   return target;
-}
-
-// The names of a file's extended attributes; a file system without them has
-// none. False with errno set.
-bool AttributeNames(FileOps& ops, int fd, std::vector<std::string>& names) {
-  names.clear();
-  std::string list;
-  for (;;) {
-    const ssize_t size = ops.Flistxattr(fd, nullptr, 0);
-    if (size < 0) return errno == ENOTSUP;
-    list.resize(static_cast<std::size_t>(size));
-    const ssize_t got = ops.Flistxattr(fd, list.data(), list.size());
-    if (got >= 0) {
-      list.resize(static_cast<std::size_t>(got));
-      break;
-    }
-    if (errno != ERANGE) return false;  // ERANGE: it grew meanwhile
-  }
-  for (std::size_t at = 0; at < list.size();) {
-    const std::size_t end = std::min(list.find('\0', at), list.size());
-    if (end > at) names.push_back(list.substr(at, end - at));
-    at = end + 1;
-  }
-  return true;
-}
-
-bool AttributeValue(FileOps& ops, int fd, const std::string& name, std::string& value) {
-  for (;;) {
-    const ssize_t size = ops.Fgetxattr(fd, name.c_str(), nullptr, 0);
-    if (size < 0) return false;
-    value.resize(static_cast<std::size_t>(size));
-    const ssize_t got = ops.Fgetxattr(fd, name.c_str(), value.data(), value.size());
-    if (got >= 0) {
-      value.resize(static_cast<std::size_t>(got));
-      return true;
-    }
-    if (errno != ERANGE) return false;
-  }
-}
-
-// Gives `made` the extended attributes of `original` (its ACL among them)
-// and no others: a default ACL of the directory may have given it one.
-bool CopyAttributes(FileOps& ops, int original, int made) {
-  std::vector<std::string> wanted, present;
-  if (!AttributeNames(ops, original, wanted) || !AttributeNames(ops, made, present)) return false;
-  for (const std::string& name : present) {
-    if (std::find(wanted.begin(), wanted.end(), name) == wanted.end() &&
-        ops.Fremovexattr(made, name.c_str()) != 0) {
-      return false;
-    }
-  }
-  std::string value;
-  for (const std::string& name : wanted) {
-    if (!AttributeValue(ops, original, name, value) ||
-        ops.Fsetxattr(made, name.c_str(), value.data(), value.size()) != 0) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// Makes the new file the old one's in all but content: owner and group,
-// permission bits, extended attributes. False when that cannot be done, as
-// for a user who may not give a file away or set a group-ID bit.
-bool KeepOwnership(FileOps& ops, int original, const struct stat& old, int made) {
-  struct stat now;
-  if (ops.Fstat(made, &now) != 0) return false;
-  if (now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
-    const uid_t owner = now.st_uid != old.st_uid ? old.st_uid : static_cast<uid_t>(-1);
-    const gid_t group = now.st_gid != old.st_gid ? old.st_gid : static_cast<gid_t>(-1);
-    if (ops.Fchown(made, owner, group) != 0) return false;
-  }
-  // The ACL first: setting it sets the group bits from its mask, and the
-  // permission bits after it then agree with it as they did on the old file.
-  if (!CopyAttributes(ops, original, made)) return false;
-  if (ops.Fchmod(made, old.st_mode & kPermissionBits) != 0) return false;
-  // The system may have dropped a bit silently (set-group-ID for a group the
-  // user is not in).
-  return ops.Fstat(made, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid &&
-         (now.st_mode & kPermissionBits) == (old.st_mode & kPermissionBits);
 }
 
 // Writes `bytes` over the whole of the open file and flushes them to disk;

@@ -22,6 +22,9 @@ inline constexpr std::string_view kNotRegularFile = "not a regular file";
 // any permissions, a directory, or a link (even one that leads nowhere).
 bool FileExists(const std::filesystem::path& path);
 
+// The directory a file's name puts it in: "." for a bare name.
+std::filesystem::path DirectoryOf(const std::filesystem::path& file);
+
 // Where the files installed with the program are: the data directory that
 // the install puts beside the program's own (for PREFIX/bin/bellnotes,
 // PREFIX/share/bellnotes), found from the running executable so that any

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/os/Files.h"
+
 namespace bn {
 namespace {
 
@@ -31,10 +33,6 @@ struct Slot {
   char path[PATH_MAX] = {};
 };
 std::array<Slot, kSlots> gSlots;
-
-fs::path DirectoryOf(const fs::path& file) {
-  return file.has_parent_path() ? file.parent_path() : fs::path(".");
-}
 
 // The pid in ".NAME.PID.N.tmp", or -1 when `entry` is not such a name.
 pid_t TempFilePid(std::string_view entry, std::string_view name) {
