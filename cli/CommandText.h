@@ -10,7 +10,7 @@
 namespace bn {
 
 inline constexpr std::string_view kFileOption = "--file";
-inline constexpr std::string_view kFileOptionWithValue = "--file=";
+inline constexpr std::string_view kFileNeedsName = "option --file needs a file name";
 
 // Written whole to `fd`; nothing to be done if that fails.
 inline void WriteOut(int fd, std::string_view text) {

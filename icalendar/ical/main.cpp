@@ -13,16 +13,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "cli/ArgumentParser.h"
+#include "cli/BufferedWriter.h"
+#include "cli/CommandText.h"
 #include "icalendar/CalendarExport.h"
 #include "icalendar/CalendarImport.h"
 #include "platform/os/Fatal.h"
 #include "platform/screen/Cp437Encoder.h"
-#include "cli/BufferedWriter.h"
-#include "cli/CommandText.h"
 #include "store/ReminderFile.h"
 
 namespace bn {
@@ -86,43 +88,82 @@ Request BadArguments(std::string problem) {
   return request;
 }
 
-Request ParseArguments(int argc, char** argv) {
+// What the reading of the arguments fills in.
+struct Arguments {
   Request request;
-  bool command = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "--version") {
-      request.action = arg == "--help" ? Action::kHelp : Action::kVersion;
-      return request;
-    }
-    if (arg == kFileOption) {
-      if (i + 1 >= argc) return BadArguments("option --file needs a file name");
-      request.file = argv[++i];
-    } else if (arg.starts_with(kFileOptionWithValue)) {
-      request.file = std::string(arg.substr(kFileOptionWithValue.size()));
-    } else if (arg == "--holidays" && request.action == Action::kExport) {
-      request.holidays = true;
-    } else if (arg == "--dry-run" && request.action == Action::kImport) {
-      request.dryRun = true;
-    } else if (arg.starts_with("-")) {
-      return BadArguments("unknown option " + Quoted(arg));
-    } else if (!command && (arg == "export" || arg == "import")) {
-      request.action = arg == "export" ? Action::kExport : Action::kImport;
-      command = true;
-    } else if (!command) {
-      return BadArguments("unknown command " + Quoted(arg) + ", expected export or import");
-    } else if (request.action == Action::kImport && request.calendar.empty()) {
-      request.calendar = std::string(arg);
-    } else {
-      return BadArguments("too many arguments");
-    }
+  bool command = false;  // export or import was given
+};
+
+using Value = std::optional<std::string_view>;
+
+Step AskHelp(Arguments& arguments, Value) {
+  arguments.request.action = Action::kHelp;
+  return Stop();
+}
+
+Step AskVersion(Arguments& arguments, Value) {
+  arguments.request.action = Action::kVersion;
+  return Stop();
+}
+
+Step SetFile(Arguments& arguments, Value file) {
+  arguments.request.file = std::string(*file);
+  return GoOn();
+}
+
+// --holidays and --dry-run belong to one command each and are read only
+// after it.
+Step SetHolidays(Arguments& arguments, Value) {
+  if (arguments.request.action != Action::kExport) return NotHere();
+  arguments.request.holidays = true;
+  return GoOn();
+}
+
+Step SetDryRun(Arguments& arguments, Value) {
+  if (arguments.request.action != Action::kImport) return NotHere();
+  arguments.request.dryRun = true;
+  return GoOn();
+}
+
+// clang-format off
+constexpr Option<Arguments> kOptions[] = {
+    {"--help",     Takes::kNothing, {},             AskHelp},
+    {"--version",  Takes::kNothing, {},             AskVersion},
+    {kFileOption,  Takes::kValue,   kFileNeedsName, SetFile},
+    {"--holidays", Takes::kNothing, {},             SetHolidays},
+    {"--dry-run",  Takes::kNothing, {},             SetDryRun},
+};
+// clang-format on
+
+// The command first, then (for import) the calendar to read.
+Step TakePositional(Arguments& arguments, std::string_view argument) {
+  Request& request = arguments.request;
+  if (!arguments.command && (argument == "export" || argument == "import")) {
+    request.action = argument == "export" ? Action::kExport : Action::kImport;
+    arguments.command = true;
+  } else if (!arguments.command) {
+    return Bad("unknown command " + Quoted(argument) + ", expected export or import");
+  } else if (request.action == Action::kImport && request.calendar.empty()) {
+    request.calendar = std::string(argument);
+  } else {
+    return Bad("too many arguments");
   }
-  if (!command) return BadArguments("no command given");
-  if (request.file.empty()) return BadArguments("option --file needs a file name");
-  if (request.action == Action::kImport && request.calendar.empty()) {
+  return GoOn();
+}
+
+constexpr CommandSyntax<Arguments> kSyntax{.options = kOptions, .positional = TakePositional};
+
+Request ParseArguments(int argc, char** argv) {
+  Arguments arguments;
+  const ParseResult parsed = ParseCommandLine(kSyntax, argc, argv, arguments);
+  if (parsed.outcome == ParseResult::Outcome::kBad) return BadArguments(parsed.problem);
+  if (parsed.outcome == ParseResult::Outcome::kStopped) return arguments.request;
+  if (!arguments.command) return BadArguments("no command given");
+  if (arguments.request.file.empty()) return BadArguments(std::string(kFileNeedsName));
+  if (arguments.request.action == Action::kImport && arguments.request.calendar.empty()) {
     return BadArguments("import needs the calendar file to read");
   }
-  return request;
+  return arguments.request;
 }
 
 int CannotRead(const std::string& file, const FileError& error) {

@@ -18,14 +18,15 @@
 #include <utility>
 #include <vector>
 
+#include "calendar/CalendarCommand.h"
+#include "cli/ArgumentParser.h"
+#include "cli/BufferedWriter.h"
+#include "cli/CommandText.h"
+#include "due/DuePeriodScan.h"
 #include "platform/date/DateServices.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Fatal.h"
 #include "platform/screen/Cp437Encoder.h"
-#include "cli/BufferedWriter.h"
-#include "calendar/CalendarCommand.h"
-#include "cli/CommandText.h"
-#include "due/DuePeriodScan.h"
 #include "report/DueReportWriter.h"
 #include "store/ReminderFile.h"
 
@@ -117,11 +118,6 @@ bool ParseDays(std::string_view text, std::int32_t& days) {
   return true;
 }
 
-bool IsNegativeNumber(std::string_view text) {
-  return text.size() > 1 && text[0] == '-' &&
-         text.find_first_not_of("0123456789", 1) == std::string_view::npos;
-}
-
 Request BadArguments(std::string problem) {
   Request request;
   request.action = Action::kBadArguments;
@@ -192,86 +188,98 @@ Request CalendarArguments(Request request, const std::vector<std::string_view>& 
   return request;
 }
 
-Request ParseArguments(int argc, char** argv) {
+// What the reading of the arguments fills in: the request, and what decides
+// at the end between a report and a calendar.
+struct Arguments {
   Request request;
   bool calendar = false;
   std::string_view calendarOnly;  // a calendar option given without --calendar
   std::vector<std::string_view> positionals;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--") {
-      // What follows is a date, a count or a month, even if it starts with "-".
-      while (++i < argc) positionals.push_back(argv[i]);
-      break;
-    }
-    if (arg == "--help") {
-      request.action = Action::kHelp;
-      return request;
-    }
-    if (arg == "--version") {
-      request.action = Action::kVersion;
-      return request;
-    }
-    if (arg == "--raw") {
-      request.raw = true;
-      continue;
-    }
-    if (arg == "--calendar") {
-      calendar = true;
-      continue;
-    }
-    if (arg == "--monday") {
-      request.calendar.mondayFirst = true;
-      calendarOnly = arg;
-      continue;
-    }
-    if (arg == "--width" || arg.starts_with("--width=")) {
-      std::string_view value;
-      if (arg == "--width") {
-        if (i + 1 >= argc) return BadArguments("option --width needs a number of columns");
-        value = argv[++i];
-      } else {
-        value = arg.substr(std::string_view("--width=").size());
-      }
-      int width = 0;
-      if (!ParseWhole(value, 1, 1000000000, width)) {
-        return BadArguments("bad width " + Quoted(value) + ", expected a number of columns");
-      }
-      request.calendar.width = width;
-      calendarOnly = "--width";
-      continue;
-    }
-    if (arg == "--color" || arg.starts_with("--color=")) {
-      request.calendar.color = CalendarRequest::Color::kAlways;
-      if (arg != "--color" &&
-          !ParseColor(arg.substr(std::string_view("--color=").size()), request.calendar.color)) {
-        return BadArguments("bad value " + Quoted(arg.substr(8)) +
-                            " for --color, expected always, never or auto");
-      }
-      calendarOnly = "--color";
-      continue;
-    }
-    if (arg == kFileOption) {
-      if (i + 1 >= argc) return BadArguments("option --file needs a file name");
-      request.file = argv[++i];
-      continue;
-    }
-    if (arg.starts_with(kFileOptionWithValue)) {
-      request.file = std::string(arg.substr(kFileOptionWithValue.size()));
-      continue;
-    }
-    // A negative number is a wrong value where a date or a day count stands,
+};
+
+using Value = std::optional<std::string_view>;
+
+Step SetWidth(Arguments& arguments, Value value) {
+  int width = 0;
+  if (!ParseWhole(*value, 1, 1000000000, width)) {
+    return Bad("bad width " + Quoted(*value) + ", expected a number of columns");
+  }
+  arguments.request.calendar.width = width;
+  arguments.calendarOnly = "--width";
+  return GoOn();
+}
+
+Step SetColor(Arguments& arguments, Value value) {
+  CalendarRequest::Color& color = arguments.request.calendar.color;
+  color = CalendarRequest::Color::kAlways;
+  if (value && !ParseColor(*value, color)) {
+    return Bad("bad value " + Quoted(*value) + " for --color, expected always, never or auto");
+  }
+  arguments.calendarOnly = "--color";
+  return GoOn();
+}
+
+Step AskHelp(Arguments& arguments, Value) {
+  arguments.request.action = Action::kHelp;
+  return Stop();
+}
+
+Step AskVersion(Arguments& arguments, Value) {
+  arguments.request.action = Action::kVersion;
+  return Stop();
+}
+
+Step SetRaw(Arguments& arguments, Value) {
+  arguments.request.raw = true;
+  return GoOn();
+}
+
+Step SetCalendar(Arguments& arguments, Value) {
+  arguments.calendar = true;
+  return GoOn();
+}
+
+Step SetMonday(Arguments& arguments, Value) {
+  arguments.request.calendar.mondayFirst = true;
+  arguments.calendarOnly = "--monday";
+  return GoOn();
+}
+
+Step SetFile(Arguments& arguments, Value file) {
+  arguments.request.file = std::string(*file);
+  return GoOn();
+}
+
+Step TakePositional(Arguments& arguments, std::string_view argument) {
+  arguments.positionals.push_back(argument);
+  return GoOn();
+}
+
+// clang-format off
+constexpr Option<Arguments> kOptions[] = {
+    {"--help",     Takes::kNothing,       {},                                         AskHelp},
+    {"--version",  Takes::kNothing,       {},                                         AskVersion},
+    {"--raw",      Takes::kNothing,       {},                                         SetRaw},
+    {"--calendar", Takes::kNothing,       {},                                         SetCalendar},
+    {"--monday",   Takes::kNothing,       {},                                         SetMonday},
+    {"--width",    Takes::kValue,         "option --width needs a number of columns", SetWidth},
+    {"--color",    Takes::kOptionalValue, {},                                         SetColor},
+    {kFileOption,  Takes::kValue,         kFileNeedsName,                             SetFile},
+};
+// clang-format on
+
+constexpr CommandSyntax<Arguments> kSyntax{
+    .options = kOptions,
+    .positional = TakePositional,
+    // What follows "--" is a date, a count or a month, even if it starts with
+    // "-"; and a negative number is a wrong value where one of those stands,
     // not an option.
-    if (arg.starts_with("-") && !IsNegativeNumber(arg)) {
-      return BadArguments("unknown option " + Quoted(arg));
-    }
-    positionals.push_back(arg);
-  }
-  if (request.file.empty()) return BadArguments("option --file needs a file name");
-  if (calendar) return CalendarArguments(std::move(request), positionals);
-  if (!calendarOnly.empty()) {
-    return BadArguments("option " + std::string(calendarOnly) + " needs --calendar");
-  }
+    .doubleDashEndsOptions = true,
+    .negativeNumbersArePositional = true,
+};
+
+// The positional arguments of a report: the first day and the count.
+Request ReportArguments(Request request, const std::vector<std::string_view>& positionals) {
   if (positionals.size() > 2) return BadArguments("too many arguments");
   if (!positionals.empty()) {
     if (!IsCalendarDate(positionals[0])) {
@@ -284,6 +292,21 @@ Request ParseArguments(int argc, char** argv) {
                         ", expected a whole number from 1 to 100000");
   }
   return request;
+}
+
+Request ParseArguments(int argc, char** argv) {
+  Arguments arguments;
+  const ParseResult parsed = ParseCommandLine(kSyntax, argc, argv, arguments);
+  if (parsed.outcome == ParseResult::Outcome::kBad) return BadArguments(parsed.problem);
+  if (parsed.outcome == ParseResult::Outcome::kStopped) return arguments.request;
+  if (arguments.request.file.empty()) return BadArguments(std::string(kFileNeedsName));
+  if (arguments.calendar) {
+    return CalendarArguments(std::move(arguments.request), arguments.positionals);
+  }
+  if (!arguments.calendarOnly.empty()) {
+    return BadArguments("option " + std::string(arguments.calendarOnly) + " needs --calendar");
+  }
+  return ReportArguments(std::move(arguments.request), arguments.positionals);
 }
 
 int Fail(std::string_view message, int status) {
