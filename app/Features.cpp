@@ -2,6 +2,7 @@
 
 #include "platform/ui/Console.h"
 #include "platform/ui/DisplayPage.h"
+#include "platform/ui/ScreenColours.h"
 #include "platform/ui/ScrollWindow.h"
 
 namespace bn {
@@ -9,9 +10,9 @@ namespace {
 
 constexpr int kPageWidth = 80;
 constexpr int kPageHeight = 45;
-constexpr TextAttribute kPageColour = 71;     // light grey on red
-constexpr TextAttribute kHeadingColour = 75;  // light cyan on red
-constexpr TextAttribute kKeepColour = 0;
+constexpr TextAttribute kPageColour = screen_colour::kLightGreyOnRed;
+constexpr TextAttribute kHeadingColour = screen_colour::kLightCyanOnRed;
+constexpr TextAttribute kKeepColour = screen_colour::kKeep;
 
 struct PageLine {
   int x, y;
@@ -56,7 +57,7 @@ constexpr PageLine kPage[] = {
      "  Hope you find this program easy to use since that is its main purpose!"},
 };
 
-constexpr TextAttribute kScreenColour = 15;  // white on black
+constexpr TextAttribute kScreenColour = screen_colour::kWhiteOnBlack;
 constexpr std::uint8_t kLightShade = 176;
 constexpr int kFieldBottom = 21;
 constexpr int kHintColumn = 10;

@@ -1,13 +1,14 @@
 #include "app/MainScreen.h"
 
 #include "platform/ui/Console.h"
+#include "platform/ui/ScreenColours.h"
 
 namespace bn {
 namespace {
 
 constexpr std::uint8_t kLightShade = 176;
-constexpr TextAttribute kFieldColour = 15;  // white on black
-constexpr TextAttribute kRowColour = 31;    // white on blue
+constexpr TextAttribute kFieldColour = screen_colour::kWhiteOnBlack;
+constexpr TextAttribute kRowColour = screen_colour::kWhiteOnBlue;
 constexpr int kHintColumn = 19;
 constexpr int kHintRow = 20;
 constexpr const char* kHint = "Press <F1> anytime to get On-Line Help";

@@ -1,6 +1,7 @@
 #include "app/MonthTable.h"
 
 #include "platform/ui/Console.h"
+#include "platform/ui/ScreenColours.h"
 #include "platform/ui/Window.h"
 
 namespace bn {
@@ -11,7 +12,7 @@ constexpr int kRedBackground = colour::kRed;
 // Text colours on the red background: 77, 79 and blinking 205.
 constexpr int kHeadingColour = colour::kLightMagenta;
 constexpr int kRowColour = colour::kWhite;
-constexpr int kPromptColour = colour::kLightMagenta | 128;
+constexpr int kPromptColour = colour::kLightMagenta | screen_colour::kBlink;
 
 constexpr const char* kHeading = "MONTH CONVERSION TABLE";
 constexpr const char* kMonths[] = {

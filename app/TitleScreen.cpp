@@ -4,13 +4,14 @@
 
 #include "platform/ui/Console.h"
 #include "platform/ui/DisplayPage.h"
+#include "platform/ui/ScreenColours.h"
 
 namespace bn {
 namespace {
 
-constexpr TextAttribute kBlack = 0;
-constexpr TextAttribute kWhite = 15;
-constexpr TextAttribute kLightCyan = 11;
+constexpr TextAttribute kBlack = screen_colour::kBlackOnBlack;
+constexpr TextAttribute kWhite = screen_colour::kWhiteOnBlack;
+constexpr TextAttribute kLightCyan = screen_colour::kLightCyanOnBlack;
 constexpr int kRiseSteps = 25;
 constexpr int kStepMs = 50;
 

@@ -1,14 +1,15 @@
 #include "entry/EntryFields.h"
 
 #include "platform/os/Clock.h"
+#include "platform/ui/ScreenColours.h"
 
 namespace bn {
 namespace {
 
 // Common screen parts.
-constexpr TextAttribute kFieldBoxColour = 71;  // light grey on red
-constexpr TextAttribute kLineColour = 31;      // white on blue
-constexpr TextAttribute kHeaderColour = 30;    // yellow on blue
+constexpr TextAttribute kFieldBoxColour = screen_colour::kLightGreyOnRed;
+constexpr TextAttribute kLineColour = screen_colour::kWhiteOnBlue;
+constexpr TextAttribute kHeaderColour = screen_colour::kYellowOnBlue;
 constexpr Rect kFieldBox{2, 5, 79, 15};
 constexpr int kMessageLineRow = 23;
 constexpr int kMessageHeadingRow = 22;

@@ -3,17 +3,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/PlacedText.h"
 #include "entry/EntryFields.h"
+#include "platform/ui/PlacedText.h"
+#include "platform/ui/ScreenColours.h"
 #include "store/ReminderFile.h"
 
 namespace bn {
 namespace {
 
-constexpr TextAttribute kBorderColour = 31;  // white on blue
-constexpr TextAttribute kInsideColour = 30;  // yellow on blue
-constexpr TextAttribute kFieldBoxText = 71;  // light grey on red
-constexpr TextAttribute kMessageColour = 30;
+constexpr TextAttribute kBorderColour = screen_colour::kWhiteOnBlue;
+constexpr TextAttribute kInsideColour = screen_colour::kYellowOnBlue;
+constexpr TextAttribute kFieldBoxText = screen_colour::kLightGreyOnRed;
+constexpr TextAttribute kMessageColour = screen_colour::kYellowOnBlue;
 constexpr int kMessageX = 10, kMessageY = 24;
 constexpr int kErrorBeepHz = 220, kErrorBeepMs = 300;
 

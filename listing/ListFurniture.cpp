@@ -1,12 +1,14 @@
 #include "listing/ListFurniture.h"
 
+#include "platform/ui/ScreenColours.h"
+
 namespace bn {
 namespace {
 
 constexpr std::uint8_t kLightShade = 176;
-constexpr TextAttribute kShadeAttr = 15;  // white on black
-constexpr TextAttribute kBlankAttr = 0;
-constexpr TextAttribute kLineAttr = 4;  // red on black
+constexpr TextAttribute kShadeAttr = screen_colour::kWhiteOnBlack;
+constexpr TextAttribute kBlankAttr = screen_colour::kBlackOnBlack;
+constexpr TextAttribute kLineAttr = screen_colour::kRedOnBlack;
 constexpr int kLastShadeRow = 21;
 constexpr int kLineRow = 22;
 

@@ -9,13 +9,14 @@
 #include "platform/os/PrinterPort.h"
 #include "platform/ui/PlacedText.h"
 #include "platform/ui/PrinterReadiness.h"
+#include "platform/ui/ScreenColours.h"
 #include "store/ReminderFile.h"
 
 namespace bn {
 namespace {
 
-constexpr TextAttribute kPromptColour = 15;         // white on black
-constexpr TextAttribute kWarningColour = 11 + 128;  // blinking light cyan
+constexpr TextAttribute kPromptColour = screen_colour::kWhiteOnBlack;
+constexpr TextAttribute kWarningColour = screen_colour::kLightCyanOnBlack | screen_colour::kBlink;
 
 constexpr PlacedText kPrompt[] = {
     {15, 5, kWarningColour, "Make sure your printer is ready!"},

@@ -8,6 +8,7 @@
 #include "platform/ui/InputForm.h"
 #include "platform/ui/PlacedText.h"
 #include "platform/ui/PrinterReadiness.h"
+#include "platform/ui/ScreenColours.h"
 
 namespace bn {
 namespace {
@@ -15,10 +16,10 @@ namespace {
 constexpr std::string_view kReset = "\x1b@";
 constexpr std::string_view kLineEnd = "\r\n";
 
-constexpr TextAttribute kBoxColour = 79;    // white on red
-constexpr TextAttribute kTitleColour = 31;  // white on blue
-constexpr TextAttribute kHintColour = 71;   // light grey on red
-constexpr TextAttribute kNoteColour = 15;   // white on black
+constexpr TextAttribute kBoxColour = screen_colour::kWhiteOnRed;
+constexpr TextAttribute kTitleColour = screen_colour::kWhiteOnBlue;
+constexpr TextAttribute kHintColour = screen_colour::kLightGreyOnRed;
+constexpr TextAttribute kNoteColour = screen_colour::kWhiteOnBlack;
 
 constexpr PlacedText kTexts[] = {
     {15, 5, kTitleColour, " PRINTER OPTIONS "},

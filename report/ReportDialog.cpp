@@ -2,21 +2,22 @@
 
 #include <optional>
 
+#include "entry/EntryFields.h"
+#include "entry/EntryScreens.h"
 #include "platform/ui/InputForm.h"
 #include "platform/ui/PlacedText.h"
+#include "platform/ui/ScreenColours.h"
 #include "report/ReportPage.h"
 #include "report/ReportRequest.h"
 #include "report/ReportRun.h"
-#include "entry/EntryFields.h"
-#include "entry/EntryScreens.h"
 
 namespace bn {
 namespace {
 
-constexpr TextAttribute kBorderColour = 0x1F;    // bright white on blue
-constexpr TextAttribute kInsideColour = 0x1E;    // yellow on blue
-constexpr TextAttribute kFieldBoxColour = 0x47;  // light grey on red
-constexpr TextAttribute kOrBoxColour = 0x4F;     // bright white on red
+constexpr TextAttribute kBorderColour = screen_colour::kWhiteOnBlue;
+constexpr TextAttribute kInsideColour = screen_colour::kYellowOnBlue;
+constexpr TextAttribute kFieldBoxColour = screen_colour::kLightGreyOnRed;
+constexpr TextAttribute kOrBoxColour = screen_colour::kWhiteOnRed;
 constexpr const char* kTitle = " REPORT SCREEN ";
 
 constexpr int kScreenAction = 9;

@@ -3,19 +3,20 @@
 #include <string>
 
 #include "platform/date/DateServices.h"
+#include "platform/ui/ScreenColours.h"
 
 namespace bn {
 namespace {
 
 constexpr int kBeepHz = 120, kBeepMs = 50;
 
-constexpr TextAttribute kBlank = 0x00;
-constexpr TextAttribute kFrameColour = 0x0F;    // bright white on black
-constexpr TextAttribute kTitleColour = 0x0C;    // light red on black
-constexpr TextAttribute kPeriodColour = 0x05;   // magenta on black
-constexpr TextAttribute kRuleColour = 0x04;     // red on black
-constexpr TextAttribute kHeadingColour = 0x03;  // cyan on black
-constexpr TextAttribute kKeepColours = 0;
+constexpr TextAttribute kBlank = screen_colour::kBlackOnBlack;
+constexpr TextAttribute kFrameColour = screen_colour::kWhiteOnBlack;
+constexpr TextAttribute kTitleColour = screen_colour::kLightRedOnBlack;
+constexpr TextAttribute kPeriodColour = screen_colour::kMagentaOnBlack;
+constexpr TextAttribute kRuleColour = screen_colour::kRedOnBlack;
+constexpr TextAttribute kHeadingColour = screen_colour::kCyanOnBlack;
+constexpr TextAttribute kKeepColours = screen_colour::kKeep;
 
 constexpr int kTitleRow = 2, kPeriodRow = 3, kTitleRuleRow = 4;
 constexpr int kUpperRuleRow = 5, kHeadingRow = 6, kLowerRuleRow = 7;

@@ -2,14 +2,15 @@
 
 #include <string>
 
+#include "platform/ui/ScreenColours.h"
 #include "store/TimeConversions.h"
 
 namespace bn {
 namespace {
 
-constexpr TextAttribute kPromptColour = 0x03;  // cyan on black
-constexpr TextAttribute kTimeColour = 0x0E;    // yellow on black
-constexpr TextAttribute kTextColour = 0x0F;    // bright white on black
+constexpr TextAttribute kPromptColour = screen_colour::kCyanOnBlack;
+constexpr TextAttribute kTimeColour = screen_colour::kYellowOnBlack;
+constexpr TextAttribute kTextColour = screen_colour::kWhiteOnBlack;
 constexpr int kTimeColumn = 2, kTextColumn = 17;
 constexpr int kMoreRow = 23, kKeyRow = 24;
 

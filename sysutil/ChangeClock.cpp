@@ -4,19 +4,20 @@
 #include <functional>
 #include <string>
 
+#include "entry/EntryFields.h"
+#include "entry/EntryScreens.h"
 #include "platform/os/Clock.h"
 #include "platform/ui/InputForm.h"
 #include "platform/ui/PlacedText.h"
-#include "entry/EntryFields.h"
-#include "entry/EntryScreens.h"
+#include "platform/ui/ScreenColours.h"
 #include "store/TimeConversions.h"
 
 namespace bn {
 namespace {
 
-constexpr TextAttribute kScreenColour = 0x1E;    // yellow on blue
-constexpr TextAttribute kLineColour = 0x1F;      // bright white on blue
-constexpr TextAttribute kFieldBoxColour = 0x47;  // light grey on red
+constexpr TextAttribute kScreenColour = screen_colour::kYellowOnBlue;
+constexpr TextAttribute kLineColour = screen_colour::kWhiteOnBlue;
+constexpr TextAttribute kFieldBoxColour = screen_colour::kLightGreyOnRed;
 
 constexpr int kTitleX = 35, kTitleY = 2;
 constexpr int kDateX = 5, kTimeX = 65, kHeaderY = 3;

@@ -1,9 +1,10 @@
 #pragma once
 // The toolkit's default colours by role. Widgets ask the theme for their
-// attribute bytes; the program's own screens use the literal attributes of
-// their layouts. One scheme for colour displays, one for monochrome.
+// attribute bytes; the program's own screens name theirs from the same table
+// of screen colours. One scheme for colour displays, one for monochrome.
 
 #include "platform/screen/Cell.h"
+#include "platform/ui/ScreenColours.h"
 
 namespace bn {
 
@@ -42,63 +43,63 @@ struct Theme {
 };
 
 inline constexpr Theme kColourTheme{
-    .menuText = 31,
-    .menuHotLetter = 30,
-    .menuHighlight = 79,
-    .menuHighlightHot = 78,
-    .menuDisabled = 23,
-    .menuTitle = 30,
-    .menuCloseMark = 27,
+    .menuText = screen_colour::kWhiteOnBlue,
+    .menuHotLetter = screen_colour::kYellowOnBlue,
+    .menuHighlight = screen_colour::kWhiteOnRed,
+    .menuHighlightHot = screen_colour::kYellowOnRed,
+    .menuDisabled = screen_colour::kLightGreyOnBlue,
+    .menuTitle = screen_colour::kYellowOnBlue,
+    .menuCloseMark = screen_colour::kLightCyanOnBlue,
     .menuMarkers = false,
-    .windowFrame = 0x1B,
-    .windowTitle = 0x1E,
-    .windowBody = 0x1F,
-    .windowCloseMark = 0x1E,
-    .scrollBar = 0x13,
-    .listHighlight = 0x4F,
-    .listTagged = 0x1E,
-    .listTaggedHighlight = 0x4E,
-    .fieldNormal = 0x70,
-    .fieldActive = 0x0F,
-    .labelText = 0,  // keep the colours under the label
-    .buttonNormal = 0x70,
-    .buttonHot = 0x74,
-    .buttonActive = 0x2F,
-    .buttonActiveHot = 0x2E,
-    .hintText = 30,
-    .boxFrame = 0x4F,
-    .boxTitle = 0x4E,
-    .boxBody = 0x4F,
+    .windowFrame = screen_colour::kLightCyanOnBlue,
+    .windowTitle = screen_colour::kYellowOnBlue,
+    .windowBody = screen_colour::kWhiteOnBlue,
+    .windowCloseMark = screen_colour::kYellowOnBlue,
+    .scrollBar = screen_colour::kCyanOnBlue,
+    .listHighlight = screen_colour::kWhiteOnRed,
+    .listTagged = screen_colour::kYellowOnBlue,
+    .listTaggedHighlight = screen_colour::kYellowOnRed,
+    .fieldNormal = screen_colour::kBlackOnLightGrey,
+    .fieldActive = screen_colour::kWhiteOnBlack,
+    .labelText = screen_colour::kKeep,  // keep the colours under the label
+    .buttonNormal = screen_colour::kBlackOnLightGrey,
+    .buttonHot = screen_colour::kRedOnLightGrey,
+    .buttonActive = screen_colour::kWhiteOnGreen,
+    .buttonActiveHot = screen_colour::kYellowOnGreen,
+    .hintText = screen_colour::kYellowOnBlue,
+    .boxFrame = screen_colour::kWhiteOnRed,
+    .boxTitle = screen_colour::kYellowOnRed,
+    .boxBody = screen_colour::kWhiteOnRed,
 };
 
 inline constexpr Theme kMonochromeTheme{
-    .menuText = 0x07,
-    .menuHotLetter = 0x0F,
-    .menuHighlight = 0x70,
-    .menuHighlightHot = 0x70,
-    .menuDisabled = 0x07,
-    .menuTitle = 0x0F,
-    .menuCloseMark = 0x0F,
+    .menuText = screen_colour::kLightGreyOnBlack,
+    .menuHotLetter = screen_colour::kWhiteOnBlack,
+    .menuHighlight = screen_colour::kBlackOnLightGrey,
+    .menuHighlightHot = screen_colour::kBlackOnLightGrey,
+    .menuDisabled = screen_colour::kLightGreyOnBlack,
+    .menuTitle = screen_colour::kWhiteOnBlack,
+    .menuCloseMark = screen_colour::kWhiteOnBlack,
     .menuMarkers = true,
-    .windowFrame = 0x07,
-    .windowTitle = 0x0F,
-    .windowBody = 0x07,
-    .windowCloseMark = 0x0F,
-    .scrollBar = 0x07,
-    .listHighlight = 0x70,
-    .listTagged = 0x0F,
-    .listTaggedHighlight = 0x78,
-    .fieldNormal = 0x70,
-    .fieldActive = 0x0F,
-    .labelText = 0,
-    .buttonNormal = 0x07,
-    .buttonHot = 0x0F,
-    .buttonActive = 0x70,
-    .buttonActiveHot = 0x70,
-    .hintText = 0x0F,
-    .boxFrame = 0x0F,
-    .boxTitle = 0x0F,
-    .boxBody = 0x07,
+    .windowFrame = screen_colour::kLightGreyOnBlack,
+    .windowTitle = screen_colour::kWhiteOnBlack,
+    .windowBody = screen_colour::kLightGreyOnBlack,
+    .windowCloseMark = screen_colour::kWhiteOnBlack,
+    .scrollBar = screen_colour::kLightGreyOnBlack,
+    .listHighlight = screen_colour::kBlackOnLightGrey,
+    .listTagged = screen_colour::kWhiteOnBlack,
+    .listTaggedHighlight = screen_colour::kDarkGreyOnLightGrey,
+    .fieldNormal = screen_colour::kBlackOnLightGrey,
+    .fieldActive = screen_colour::kWhiteOnBlack,
+    .labelText = screen_colour::kKeep,
+    .buttonNormal = screen_colour::kLightGreyOnBlack,
+    .buttonHot = screen_colour::kWhiteOnBlack,
+    .buttonActive = screen_colour::kBlackOnLightGrey,
+    .buttonActiveHot = screen_colour::kBlackOnLightGrey,
+    .hintText = screen_colour::kWhiteOnBlack,
+    .boxFrame = screen_colour::kWhiteOnBlack,
+    .boxTitle = screen_colour::kWhiteOnBlack,
+    .boxBody = screen_colour::kLightGreyOnBlack,
 };
 
 inline const Theme& ThemeFor(bool colourDisplay) {
