@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/input/KeyCode.h"
 #include "tests/e2e/TmuxHarness.h"
 
 namespace bn {
@@ -123,12 +124,35 @@ class KeyTest : public DriverTest, public ::testing::WithParamInterface<const ch
 // description names hardly any of them (vt100: F5 to F10 differ).
 TEST_P(KeyTest, KeysArriveAsTheirPcCodes) {
   const KeyCase cases[] = {
-      {"F1", 315},    {"F4", 318},    {"F5", 319},      {"F10", 324},     {"Up", 328},
-      {"Down", 336},  {"Left", 331},  {"Right", 333},   {"Home", 327},    {"End", 335},
-      {"PPage", 329}, {"NPage", 337}, {"C-PPage", 388}, {"C-NPage", 374}, {"C-F5", 354},
-      {"M-F5", 364},  {"M-t", 276},   {"M-T", 276},     {"M-u", 278},     {"M-o", 280},
-      {"Escape", 27}, {"Tab", 9},     {"BTab", 271},    {"Enter", 13},    {"BSpace", 8},
-      {"Space", 32},  {"a", 97},      {"é", 130, true}, {"░", 176, true},
+      {"F1", key::kF1},
+      {"F4", key::kF4},
+      {"F5", key::kF5},
+      {"F10", key::kF10},
+      {"Up", key::kUp},
+      {"Down", key::kDown},
+      {"Left", key::kLeft},
+      {"Right", key::kRight},
+      {"Home", key::kHome},
+      {"End", key::kEnd},
+      {"PPage", key::kPgUp},
+      {"NPage", key::kPgDn},
+      {"C-PPage", key::kCtrlPgUp},
+      {"C-NPage", key::kCtrlPgDn},
+      {"C-F5", key::kCtrlF5},
+      {"M-F5", key::kAltF5},
+      {"M-t", key::Alt('T')},
+      {"M-T", key::Alt('T')},
+      {"M-u", key::Alt('U')},
+      {"M-o", key::Alt('O')},
+      {"Escape", key::kEsc},
+      {"Tab", key::kTab},
+      {"BTab", key::kShiftTab},
+      {"Enter", key::kEnter},
+      {"BSpace", key::kBackspace},
+      {"Space", key::kSpace},
+      {"a", 'a'},
+      {"é", 130, true},
+      {"░", 176, true},
   };
   TmuxHarness::Options options;
   options.term = GetParam();
@@ -155,7 +179,7 @@ TEST_F(DriverTest, UnknownSequencesAreNeitherEscNorLetters) {
   Tmux().SendText("z");
   ASSERT_TRUE(Tmux().WaitForText(Logged(1, 'z')));
   Tmux().SendBytes("\x1b[B");
-  ASSERT_TRUE(Tmux().WaitForText(Logged(2, 336)));
+  ASSERT_TRUE(Tmux().WaitForText(Logged(2, key::kDown)));
 }
 
 TEST_F(DriverTest, TextWithoutACp437FormIsRefused) {

@@ -59,7 +59,7 @@ TEST(KeyDecoderTest, EscAndAlt) {
       {"Esc then the wait is Esc", {"\x1b"}, {key::kEsc}},
       {"Esc + lower-case letter is Alt", {"\x1bt"}, {key::Alt('T')}},
       {"Esc + upper-case letter is the same Alt", {"\x1bU"}, {key::Alt('U')}},
-      {"Alt letters of the program", {"\x1bo\x1bs"}, {280, 287}},
+      {"Alt letters of the program", {"\x1bo\x1bs"}, {key::Alt('O'), key::Alt('S')}},
       {"Esc O alone is Alt-O", {"\x1bO"}, {key::Alt('O')}},
       {"a letter after the wait is a letter", {"\x1b", "t"}, {key::kEsc, 't'}},
       {"Esc Esc: two presses", {"\x1b\x1b"}, {key::kEsc, key::kEsc}},
@@ -84,31 +84,37 @@ TEST(KeyDecoderTest, EscAndAlt) {
 
 TEST(KeyDecoderTest, XtermAndVt220Keys) {
   ExpectDecoded({
-      {"cursor keys, normal mode", {"\x1b[A\x1b[B\x1b[C\x1b[D"}, {328, 336, 333, 331}},
-      {"cursor keys, application mode", {"\x1bOA\x1bOB\x1bOC\x1bOD"}, {328, 336, 333, 331}},
-      {"Home and End, both modes", {"\x1b[H\x1b[F\x1bOH\x1bOF"}, {327, 335, 327, 335}},
+      {"cursor keys, normal mode",
+       {"\x1b[A\x1b[B\x1b[C\x1b[D"},
+       {key::kUp, key::kDown, key::kRight, key::kLeft}},
+      {"cursor keys, application mode",
+       {"\x1bOA\x1bOB\x1bOC\x1bOD"},
+       {key::kUp, key::kDown, key::kRight, key::kLeft}},
+      {"Home and End, both modes",
+       {"\x1b[H\x1b[F\x1bOH\x1bOF"},
+       {key::kHome, key::kEnd, key::kHome, key::kEnd}},
       {"vt220 editing keys",
        {"\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~"},
-       {327, key::kIns, key::kDel, 335, 329, 337}},
-      {"F1-F4", {"\x1bOP\x1bOQ\x1bOR\x1bOS"}, {315, 316, 317, 318}},
+       {key::kHome, key::kIns, key::kDel, key::kEnd, key::kPgUp, key::kPgDn}},
+      {"F1-F4", {"\x1bOP\x1bOQ\x1bOR\x1bOS"}, {key::kF1, key::kF2, key::kF3, key::kF4}},
       {"F5-F12",
        {"\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~"},
-       {319, 320, 321, 322, 323, 324, Scan(133), Scan(134)}},
+       {key::kF5, key::kF6, key::kF7, key::kF8, key::kF9, key::kF10, key::kF11, key::kF12}},
       {"Shift-Tab", {"\x1b[Z"}, {key::kShiftTab}},
-      {"Ctrl-PgUp, Ctrl-PgDn", {"\x1b[5;5~\x1b[6;5~"}, {388, 374}},
-      {"Ctrl and Alt with F5", {"\x1b[15;5~\x1b[15;3~"}, {354, 364}},
+      {"Ctrl-PgUp, Ctrl-PgDn", {"\x1b[5;5~\x1b[6;5~"}, {key::kCtrlPgUp, key::kCtrlPgDn}},
+      {"Ctrl and Alt with F5", {"\x1b[15;5~\x1b[15;3~"}, {key::kCtrlF5, key::kAltF5}},
       {"Shift, Ctrl, Alt with F1",
        {"\x1b[1;2P\x1b[1;5P\x1b[1;3P"},
        {Scan(84), Scan(94), Scan(104)}},
       {"Ctrl with the cursor keys",
        {"\x1b[1;5D\x1b[1;5C\x1b[1;5H\x1b[1;5F"},
        {key::kCtrlLeft, key::kCtrlRight, key::kCtrlHome, key::kCtrlEnd}},
-      {"Shift leaves a cursor key as it is", {"\x1b[1;2A"}, {328}},
-      {"Alt wins over Ctrl and Shift", {"\x1b[15;8~"}, {364}},
-      {"Meta counts as Alt", {"\x1b[15;9~"}, {364}},
+      {"Shift leaves a cursor key as it is", {"\x1b[1;2A"}, {key::kUp}},
+      {"Alt wins over Ctrl and Shift", {"\x1b[15;8~"}, {key::kAltF5}},
+      {"Meta counts as Alt", {"\x1b[15;9~"}, {key::kAltF5}},
       {"modifier digits after Esc O", {"\x1bO5P"}, {Scan(94)}},
-      {"Esc before a key's sequence is Alt", {"\x1b\x1b[15~\x1b\x1bOA"}, {364, Scan(152)}},
-      {"Esc before an already modified key leaves it", {"\x1b\x1b[5;5~"}, {388}},
+      {"Esc before a key's sequence is Alt", {"\x1b\x1b[15~\x1b\x1bOA"}, {key::kAltF5, Scan(152)}},
+      {"Esc before an already modified key leaves it", {"\x1b\x1b[5;5~"}, {key::kCtrlPgUp}},
       {"the keypad in application mode types",
        {"\x1bOq\x1bOp\x1bOn\x1bOM"},
        {'1', '0', '.', key::kEnter}},
@@ -117,13 +123,13 @@ TEST(KeyDecoderTest, XtermAndVt220Keys) {
 
 TEST(KeyDecoderTest, LinuxConsoleAndRxvtKeys) {
   ExpectDecoded({
-      {"Linux console F1-F5", {"\x1b[[A\x1b[[B\x1b[[E"}, {315, 316, 319}},
-      {"rxvt Home, End", {"\x1b[7~\x1b[8~"}, {327, 335}},
-      {"rxvt F1 and F10", {"\x1b[11~\x1b[21~"}, {315, 324}},
-      {"rxvt Ctrl with PgUp and F5", {"\x1b[5^\x1b[15^"}, {388, 354}},
+      {"Linux console F1-F5", {"\x1b[[A\x1b[[B\x1b[[E"}, {key::kF1, key::kF2, key::kF5}},
+      {"rxvt Home, End", {"\x1b[7~\x1b[8~"}, {key::kHome, key::kEnd}},
+      {"rxvt F1 and F10", {"\x1b[11~\x1b[21~"}, {key::kF1, key::kF10}},
+      {"rxvt Ctrl with PgUp and F5", {"\x1b[5^\x1b[15^"}, {key::kCtrlPgUp, key::kCtrlF5}},
       {"rxvt Shift-F5, Shift-Del", {"\x1b[15$\x1b[3$"}, {Scan(88), key::kDel}},
       {"rxvt Ctrl-Left, Ctrl-Right", {"\x1bOd\x1bOc"}, {key::kCtrlLeft, key::kCtrlRight}},
-      {"rxvt Shift-Up", {"\x1b[a"}, {328}},
+      {"rxvt Shift-Up", {"\x1b[a"}, {key::kUp}},
   });
 }
 
@@ -155,9 +161,9 @@ TEST(KeyDecoderTest, UnknownSequencesAreDroppedWhole) {
 TEST(KeyDecoderTest, StrayBytesBreakASequenceAndCountAsThemselves) {
   ExpectDecoded({
       {"Enter inside a sequence", {"\x1b[1\r"}, {key::kEnter}},
-      {"Esc starts a new sequence", {"\x1b[1\x1b[B"}, {336}},
+      {"Esc starts a new sequence", {"\x1b[1\x1b[B"}, {key::kDown}},
       {"text inside a sequence", {"\x1b[é"}, {130}},
-      {"Esc breaks a character", {"\xc3\x1b[A"}, {328}},
+      {"Esc breaks a character", {"\xc3\x1b[A"}, {key::kUp}},
   });
 }
 
@@ -172,7 +178,7 @@ TEST(KeyDecoderTest, BoundSequencesComeFirst) {
           {"a bound sequence", {"\x1b[25~"}, {key::kF3}},
           {"ahead of the built-in form", {"\x1b[11~"}, {key::kF10}},
           {"with Alt", {"\x1b\x1b[11~"}, {Scan(113)}},
-          {"the other forms still work", {"\x1b[12~\x7f"}, {316, key::kBackspace}},
+          {"the other forms still work", {"\x1b[12~\x7f"}, {key::kF2, key::kBackspace}},
       },
       decoder);
 }
@@ -229,7 +235,7 @@ TEST(KeyDecoderTest, SingleByteText) {
           {"a byte is a character", {"\xe9\xdf"}, {130, 225}},
           {"a byte with no character is refused", {"\x85x"}, {'x'}},
           {"Alt with a high byte does nothing", {"\x1b\xe9y"}, {'y'}},
-          {"sequences as before", {"\x1b[A"}, {328}},
+          {"sequences as before", {"\x1b[A"}, {key::kUp}},
       },
       decoder);
 }
