@@ -14,19 +14,27 @@
 //   PrinterRun        the program's report run to the printer, a file, with
 //                     its screen, beeps (silenced) and readiness checks
 // and for the one day 03/07/1993:
-//   OneDayEngine      what bellnotes-due does for one day, to /dev/null
-//   OneDayPlainPass   one plain pass over the file: each line read with
-//                     getline, parsed, tested for the day and the due ones
-//                     written; the least a one-day report can cost
+//   OneDayEngine      what bellnotes-due does for one day (the file streams
+//                     by, each line matched and the due ones written), to
+//                     /dev/null, with its peak heap
+//   OneDayPlainPass   one plain pass over the file: the whole file read at
+//                     once, each line parsed, tested for the day and the due
+//                     ones written; the least a one-day report can cost
+//   OneDayGetlinePass the same with each line read by getline, in little
+//                     memory
 //   DueCommand        the bellnotes-due program itself, one day and the 999
 //                     days, with the peak resident memory of its process
+//   DueCommandOneDayDailyLines  one day over a file of nothing but daily
+//                     lines, every one of them due: the most a day can keep
 // A summary at the end sets them side by side with the peak heap use of the
 // engine against the file's size. Goals: at 100,000 reminders, 20 times
 // faster than the per-day scan and within twice the plain write; the peak
-// heap within 1.5 times the file at 100,000 and 1,000,000; one day no slower
-// than the plain pass, in a few MB whatever the file's size; the program's
-// peak memory within 1.5 times the file at 1,000,000; the printer run within
-// 1.5 times Engine/File, which is what bellnotes-due does.
+// heap within 1.5 times the file at 100,000 and 1,000,000; one day at
+// 1,000,000 reminders no slower than the whole-file plain pass and the
+// program's peak resident set at most 8 MB, whatever the file holds; over
+// the 999 days the program's peak memory within 1.5 times the file at
+// 1,000,000; the printer run within 1.5 times Engine/File, which is what
+// bellnotes-due does.
 //
 //   bench_due_report --write-outfile COUNT PATH   writes the generated file
 
@@ -62,6 +70,7 @@
 #include "platform/ui/Console.h"
 #include "platform/ui/Context.h"
 #include "cli/BufferedWriter.h"
+#include "due/DueDayStream.h"
 #include "due/DueMatching.h"
 #include "due/DuePeriodScan.h"
 #include "report/DueReportWriter.h"
@@ -108,9 +117,40 @@ fs::path OutfileOf(std::size_t count) {
   return made[count] = file;
 }
 
+// `count` daily lines with texts of about 30 characters, half with a time.
+fs::path DailyOutfileOf(std::size_t count) {
+  static std::map<std::size_t, fs::path> made;
+  auto it = made.find(count);
+  if (it != made.end()) return it->second;
+  const fs::path file = WorkDirectory() / ("OUTFILE-daily-" + std::to_string(count));
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::ofstream out(file, std::ios::binary);
+    for (std::size_t i = 0; i < count; ++i) {
+      out << (i % 2 ? "TD" : " D") << std::string(kDateKeyWidth, ' ')
+          << (i % 2 ? Two(static_cast<int>(i % 24)) + Two(static_cast<int>(i % 60)) : "    ")
+          << "take the pills with water " << i % 1000 << "\r\n";
+    }
+    _exit(0);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    std::abort();
+  }
+  return made[count] = file;
+}
+
 // What bellnotes-due does.
 void RunEngine(const fs::path& outfile, int fd, const char* start = kStart, int days = kDays) {
   FileError error;
+  if (days == 1) {
+    BufferedWriter out(fd);
+    DueReportWriter writer(out);
+    writer.WriteHeader(start, start);
+    if (!TryStreamDueDay(outfile, start, writer, error) || !out.Flush()) std::abort();
+    return;
+  }
   const std::optional<DuePeriodScan> scan =
       DuePeriodScan::TryReadForPeriod(outfile, start, days, error);
   if (!scan) std::abort();
@@ -123,20 +163,30 @@ void RunEngine(const fs::path& outfile, int fd, const char* start = kStart, int 
 
 constexpr const char* kOneDay = "03/07/1993";
 
-// One plain pass over the file for one day, written as anyone would.
-void PlainPass(const fs::path& outfile, int fd) {
-  std::ifstream in(outfile, std::ios::binary);
+// One plain pass over the file for one day, written as anyone would: the
+// whole file read at once, or line by line with getline.
+void PlainPass(const fs::path& outfile, int fd, bool wholeFile) {
   const ReportDay day = MakeReportDay(kOneDay, 0);
   BufferedWriter out(fd);
   DueReportWriter writer(out);
   writer.WriteHeader(kOneDay, kOneDay);
   writer.BeginDay(day);
   std::size_t position = 0;
-  for (std::string line; std::getline(in, line); ++position) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  const auto match = [&](std::string_view line) {
     const ReminderEntry entry = ParseReminderLine(line);
     if (IsDueOn(entry.entryClass, entry.dateKey, day)) {
       writer.Due({entry.entryClass, entry.timeOfDay, entry.text, position});
+    }
+    ++position;
+  };
+  if (wholeFile) {
+    const std::string bytes = ReadWhole(outfile);
+    for (const std::string_view line : SplitLines(bytes)) match(line);
+  } else {
+    std::ifstream in(outfile, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      match(line);
     }
   }
   if (!out.Flush()) std::abort();
@@ -289,18 +339,31 @@ void BM_OneDayEngine(benchmark::State& state) {
   state.counters["peak_heap_bytes"] = static_cast<double>(peak);
 }
 
-void BM_OneDayPlainPass(benchmark::State& state) {
+void OneDayPlain(benchmark::State& state, bool wholeFile) {
   const fs::path outfile = OutfileOf(static_cast<std::size_t>(state.range(0)));
   const Opened sink("/dev/null", false);
-  for (auto _ : state) PlainPass(outfile, sink.fd);
+  std::size_t peak = 0;
+  for (auto _ : state) {
+    heap_counter::Start();
+    PlainPass(outfile, sink.fd, wholeFile);
+    peak = std::max(peak, heap_counter::Stop());
+  }
   SetCounters(state);
+  state.counters["peak_heap_bytes"] = static_cast<double>(peak);
+}
+void BM_OneDayPlainPass(benchmark::State& state) {
+  OneDayPlain(state, true);
+}
+void BM_OneDayGetlinePass(benchmark::State& state) {
+  OneDayPlain(state, false);
 }
 
 // The program as a whole, started afresh each time; its peak resident set
 // as the kernel counts it (which starts from this process's own, see the
 // order of the benchmarks below).
-void DueCommand(benchmark::State& state, const char* days) {
-  const fs::path outfile = OutfileOf(static_cast<std::size_t>(state.range(0)));
+void DueCommand(benchmark::State& state, const char* days, bool dailyLines = false) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  const fs::path outfile = dailyLines ? DailyOutfileOf(count) : OutfileOf(count);
   const std::string file = outfile.string();
   const char* argv[] = {BELLNOTES_DUE_PATH, "--file", file.c_str(), kOneDay, days, nullptr};
   posix_spawn_file_actions_t actions;
@@ -320,7 +383,8 @@ void DueCommand(benchmark::State& state, const char* days) {
     peakKb = std::max(peakKb, usage.ru_maxrss);
   }
   posix_spawn_file_actions_destroy(&actions);
-  SetCounters(state);
+  state.counters[dailyLines ? "daily_file_bytes" : "file_bytes"] =
+      static_cast<double>(fs::file_size(outfile));
   state.counters["peak_rss_bytes"] = static_cast<double>(peakKb) * 1024;
 }
 void BM_DueCommandOneDay(benchmark::State& state) {
@@ -329,11 +393,15 @@ void BM_DueCommandOneDay(benchmark::State& state) {
 void BM_DueCommand999Days(benchmark::State& state) {
   DueCommand(state, "999");
 }
+void BM_DueCommandOneDayDailyLines(benchmark::State& state) {
+  DueCommand(state, "1", true);
+}
 
 // First, while this process is still small: a program started from it
 // begins with its resident set.
 BENCHMARK(BM_DueCommandOneDay)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DueCommand999Days)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DueCommandOneDayDailyLines)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineNullSink)
     ->Arg(1000)
     ->Arg(10000)
@@ -355,6 +423,11 @@ BENCHMARK(BM_PlainWrite)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneDayEngine)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneDayPlainPass)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneDayGetlinePass)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PerDayScanInMemory)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PerDayScan)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -406,8 +479,10 @@ class SummaryReporter : public benchmark::ConsoleReporter {
           printer / file, counter("peak_heap_bytes") / 1e6, counter("peak_heap_per_file_byte"));
     }
     std::printf(
-        "\none day:\nreminders  file_MB  engine_ms  plain_ms  engine/plain  peak_heap_MB  "
-        "command_ms  command_rss_MB  command_999_ms  command_999_rss_MB  rss_999/file\n");
+        "\none day:\nreminders  file_MB  engine_ms  plain_ms  getline_ms  engine/plain  "
+        "peak_heap_MB  plain_heap_MB  getline_heap_MB  command_ms  command_rss_MB  "
+        "command_999_ms  command_999_rss_MB  rss_999/file  daily_file_MB  daily_ms  "
+        "daily_rss_MB\n");
     for (const auto& [count, row] : rows_) {
       auto ms = [&](const char* key) {
         auto it = row.ms.find(key);
@@ -421,11 +496,17 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       if (engine == 0.0) continue;
       const double rss999 = counter("DueCommand999Days.peak_rss_bytes");
       std::printf(
-          "%9ld  %7.2f  %9.1f  %8.1f  %12.2f  %12.2f  %10.1f  %14.1f  %14.1f  %18.1f  %12.2f\n",
-          count, counter("file_bytes") / 1e6, engine, plain, engine / plain,
-          counter("OneDayEngine.peak_heap_bytes") / 1e6, ms("DueCommandOneDay"),
+          "%9ld  %7.2f  %9.1f  %8.1f  %10.1f  %12.2f  %12.2f  %13.2f  %15.2f  %10.1f  %14.1f  "
+          "%14.1f  %18.1f  %12.2f  %13.2f  %8.1f  %12.1f\n",
+          count, counter("file_bytes") / 1e6, engine, plain, ms("OneDayGetlinePass"),
+          engine / plain, counter("OneDayEngine.peak_heap_bytes") / 1e6,
+          counter("OneDayPlainPass.peak_heap_bytes") / 1e6,
+          counter("OneDayGetlinePass.peak_heap_bytes") / 1e6, ms("DueCommandOneDay"),
           counter("DueCommandOneDay.peak_rss_bytes") / 1e6, ms("DueCommand999Days"), rss999 / 1e6,
-          rss999 / counter("file_bytes"));
+          rss999 / counter("file_bytes"),
+          counter("DueCommandOneDayDailyLines.daily_file_bytes") / 1e6,
+          ms("DueCommandOneDayDailyLines"),
+          counter("DueCommandOneDayDailyLines.peak_rss_bytes") / 1e6);
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -138,6 +138,9 @@ class DuePeriodScan::PeriodFilter {
     }
   }
 
+  // The weekdays the period's days fall on.
+  const std::bitset<7>& Weekdays() const { return weekdays_; }
+
   bool Keeps(std::string_view line) const {
     const std::string_view entryClass = Piece(line, kClassColumn, 1);
     if (!any_ || entryClass.empty()) return false;
@@ -225,6 +228,7 @@ std::optional<DuePeriodScan> DuePeriodScan::TryReadForPeriod(const std::filesyst
                                                              FileError& error) {
   const PeriodFilter filter(startDateText, dayCount);
   DuePeriodScan scan;
+  scan.weekdays_ = filter.Weekdays();
   LineSplitter splitter(kLineColumns);
   const auto keep = [&](std::string_view line) {
     const LineIndex position = LastLinePosition(splitter);
@@ -298,7 +302,9 @@ void DuePeriodScan::IndexLine(std::string_view line, LineIndex position) {
     case 'D': {
       const DueLine daily = due();
       daily_.push_back(daily);
-      for (auto& list : everyWeek_) list.push_back(daily);
+      for (std::size_t w = 0; w < everyWeek_.size(); ++w) {
+        if (weekdays_[w]) everyWeek_[w].push_back(daily);
+      }
       break;
     }
     default:

@@ -19,10 +19,12 @@
 // The printed report gives its DueReportWriter the scan's SlotCount, so that
 // each entry line is formatted only once for the whole period.
 // Memory: each kept line's first 90 bytes and about 16 bytes beside them,
-// and 7 times that again for a daily line (it stands in a list for each
-// weekday).
+// and for a daily line 16 bytes more for each weekday the period holds (it
+// stands in a list for each). A report of one day that needs nothing kept
+// streams instead (DueDayStream.h).
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -129,7 +131,9 @@ class DuePeriodScan {
   // exact padded name): the lines due on every day or every week are most of
   // a day's entries, and merged once here a day's walk takes them in long
   // runs instead of choosing between the two lists line by line.
+  // Only the lists of the weekdays a period read for holds are filled.
   std::array<std::vector<DueLine>, 7> everyWeek_;
+  std::bitset<7> weekdays_ = std::bitset<7>().set();
   std::vector<Span> spans_;  // X with first <= last, by first day, then line
 };
 

@@ -22,6 +22,7 @@
 #include "cli/ArgumentParser.h"
 #include "cli/BufferedWriter.h"
 #include "cli/CommandText.h"
+#include "due/DueDayStream.h"
 #include "due/DuePeriodScan.h"
 #include "platform/date/DateServices.h"
 #include "platform/os/Clock.h"
@@ -324,22 +325,33 @@ int RunReport(const Request& request) {
     return kUsageStatus;
   }
 
-  FileError error;
-  const std::optional<DuePeriodScan> scan =
-      DuePeriodScan::TryReadForPeriod(request.file, start, request.days, error);
-  if (!scan) {
-    const int code = error.code != 0 ? error.code : ioerr::kDiskReadError;
-    return Fail("cannot read " + request.file + ": " + error.reason, code);
-  }
-
   // Stored text is code page 437 and may hold control bytes put there by
   // hand: unless asked for the raw bytes, it goes out as the screen shows it.
   std::setlocale(LC_CTYPE, "");
   const Cp437Encoder encoder = Cp437Encoder::ForLocale();
+  const Cp437Encoder* encoding = request.raw ? nullptr : &encoder;
+  const std::string end = AddDaysToDateText(start, kForm1, request.days - 1);
   BufferedWriter out(STDOUT_FILENO);
-  DueReportWriter writer(out, scan->SlotCount(), request.raw ? nullptr : &encoder);
-  writer.WriteHeader(start, AddDaysToDateText(start, kForm1, request.days - 1));
-  scan->Run(start, request.days, writer);
+  FileError error;
+  const auto cannotRead = [&] {
+    const int code = error.code != 0 ? error.code : ioerr::kDiskReadError;
+    return Fail("cannot read " + request.file + ": " + error.reason, code);
+  };
+  if (request.days == 1) {
+    // One day's entries come in file order: they go out as the file streams
+    // by, and nothing of the file is kept. What is buffered is dropped when
+    // the file cannot be read.
+    DueReportWriter writer(out, 0, encoding);
+    writer.WriteHeader(start, end);
+    if (!TryStreamDueDay(request.file, start, writer, error)) return cannotRead();
+  } else {
+    const std::optional<DuePeriodScan> scan =
+        DuePeriodScan::TryReadForPeriod(request.file, start, request.days, error);
+    if (!scan) return cannotRead();
+    DueReportWriter writer(out, scan->SlotCount(), encoding);
+    writer.WriteHeader(start, end);
+    scan->Run(start, request.days, writer);
+  }
   if (!out.Flush()) {
     return Fail(std::string("cannot write the report: ") + std::strerror(out.error()),
                 DosErrorCode(out.error(), true));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/BufferedWriter.h"
+#include "due/DueDayStream.h"
 #include "due/DuePeriodScan.h"
 #include "report/DueReportWriter.h"
 #include "tests/common/TestFiles.h"
@@ -168,6 +169,38 @@ TEST(DuePeriodScanTest, AScanReadForItsPeriodAgreesWithTheLineByLineScan) {
         << FirstDifference(engine.log(), reference.log());
   }
   std::filesystem::remove(file);
+}
+
+// The one-day report as the file streams by tells what the line-by-line
+// scan tells, notices included; the file is larger than one piece of
+// reading, so lines straddle the pieces, and its last line has no line end.
+TEST(DuePeriodScanTest, AOneDayStreamAgreesWithTheLineByLineScan) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("due-day-" + std::to_string(getpid()));
+  const std::string generated = GeneratedFile(20000, 25);
+  ASSERT_GT(generated.size(), 512u * 1024);
+  const struct {
+    std::string bytes;
+    const char* day;
+  } cases[] = {
+      {generated, "03/07/1993"}, {generated, "02/29/1992"}, {generated, "12/31/1995"},
+      {generated, "01/01/1989"}, {generated, "07/04/1990"}, {generated, "12/31/9999"},
+      {"", "01/01/1993"},        {"\r\n\n", "01/01/1993"},
+  };
+  for (const auto& c : cases) {
+    testing::WriteBytes(file, c.bytes);
+    FileError error;
+    RecordingOutput stream, reference;
+    ASSERT_TRUE(TryStreamDueDay(file, c.day, stream, error)) << error.reason;
+    ReferenceScan(c.bytes, c.day, 1, reference);
+    EXPECT_TRUE(stream.log() == reference.log()) << c.day << "\n"
+                                                 << FirstDifference(stream.log(), reference.log());
+  }
+  std::filesystem::remove(file);
+  FileError error;
+  RecordingOutput none;
+  EXPECT_FALSE(TryStreamDueDay(file, "01/01/1993", none, error));
+  EXPECT_EQ(error.code, 2);
 }
 
 TEST(DuePeriodScanTest, AFileThatCannotBeReadGivesItsIoError) {
