@@ -5,11 +5,14 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <new>
+#include <stdexcept>
 
 #include "app/CommandLine.h"
 #include "app/Program.h"
 #include "platform/backend/ncurses/NcursesTerminal.h"
 #include "platform/os/Clock.h"
+#include "platform/os/Fatal.h"
 #include "platform/os/Files.h"
 #include "platform/os/MachineInfo.h"
 #include "platform/os/PrinterTarget.h"
@@ -35,7 +38,17 @@ int main(int argc, char** argv) {
   context.machineInfo = &machineInfo;
   context.dataDirectory = bn::InstalledDataDirectory();
 
-  const int status = bn::RunProgram(context);
+  int status = 0;
+  try {
+    status = bn::RunProgram(context);
+  } catch (const std::bad_alloc&) {
+    // What holds much memory here is the reminder file's lines: memory that
+    // runs out is a file too large for it, a runtime error like a failed
+    // read, with the terminal given back.
+    bn::FatalIoError(bn::ioerr::kDiskReadError, "reading OUTFILE");
+  } catch (const std::length_error&) {
+    bn::FatalIoError(bn::ioerr::kDiskReadError, "reading OUTFILE");
+  }
   terminal->Restore();
   return status;
 }

@@ -18,6 +18,8 @@ namespace bn {
 namespace {
 
 constexpr int kDefaultWidth = 80;
+constexpr int kFileErrorStatus = 1;
+constexpr int kUsageStatus = 2;
 
 std::string FirstDayText(int month, int year) {
   return JulianToDateText(DateToJulian(month, 1, year));
@@ -127,10 +129,11 @@ int RunCalendar(const CalendarRequest& request) {
   CalendarGrid grid;
   grid.width = OutputWidth(request);
   if (grid.width < CalendarGrid::kMinWidth) {
+    // Only a width that came from the terminal can be widened or given.
     WriteMessage("a calendar needs at least " + std::to_string(CalendarGrid::kMinWidth) +
                  " columns, and the width is " + std::to_string(grid.width) +
-                 "; widen the terminal or give --width");
-    return 2;
+                 (request.width ? "" : "; widen the terminal or give --width"));
+    return kUsageStatus;
   }
   grid.width = std::min(grid.width, CalendarGrid::kMaxWidth);
 
@@ -143,7 +146,7 @@ int RunCalendar(const CalendarRequest& request) {
       request.file, FirstDayText(month, year), last - first + 1, error);
   if (!scan) {
     WriteMessage("cannot read " + request.file + ": " + error.reason);
-    return error.code != 0 ? error.code : ioerr::kDiskReadError;
+    return kFileErrorStatus;
   }
 
   // Stored text is code page 437 and may hold control bytes put there by
@@ -162,7 +165,7 @@ int RunCalendar(const CalendarRequest& request) {
   WriteCalendar(*scan, month, year, request.months, grid, out);
   if (!out.Flush()) {
     WriteMessage(std::string("cannot write the calendar: ") + std::strerror(out.error()));
-    return DosErrorCode(out.error(), true);
+    return kFileErrorStatus;
   }
   return 0;
 }

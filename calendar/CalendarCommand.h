@@ -26,8 +26,8 @@ struct CalendarRequest {
 };
 
 // Prints the calendar on standard output and any failure on standard error;
-// gives the exit status: 0, 2 for a width too narrow, or the I/O error code
-// of the file that cannot be read or the output that cannot be written.
+// gives the exit status: 0, 1 when the file cannot be read or the output
+// cannot be written, 2 for a width too narrow (the caller adds the usage).
 int RunCalendar(const CalendarRequest& request);
 
 // Each day's due entries of `month`/`year` in file order, what

@@ -1,6 +1,8 @@
 #include "report/ReportRun.h"
 
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -26,9 +28,7 @@ DuePeriodScan ScanOfOutfile(const Context& context, const ReportRequest& request
   return std::move(*scan);
 }
 
-}  // namespace
-
-void RunReport(Context& context, const ReportRequest& request) {
+void RunReportOfScan(Context& context, const ReportRequest& request) {
   const DuePeriodScan scan = ScanOfOutfile(context, request);
   const std::string endDateText = ReportEndDateText(request);
   ReportPage(context.console).DrawFrame(request.startDateText, endDateText);
@@ -43,6 +43,37 @@ void RunReport(Context& context, const ReportRequest& request) {
     output.Finish();
   }
   context.console.GetScreen().CursorOn();
+}
+
+[[noreturn]] void OutOfMemoryInRun() {
+  FatalIoError(ioerr::kDiskReadError, kReadingOutfile);
+}
+
+// While it lives, memory that runs out ends the program where the allocation
+// failed: nothing is unwound, so no printout half made is sent on the way.
+class OutOfMemoryEndsRun {
+ public:
+  OutOfMemoryEndsRun() : previous_(std::set_new_handler(OutOfMemoryInRun)) {}
+  ~OutOfMemoryEndsRun() { std::set_new_handler(previous_); }
+  OutOfMemoryEndsRun(const OutOfMemoryEndsRun&) = delete;
+  OutOfMemoryEndsRun& operator=(const OutOfMemoryEndsRun&) = delete;
+
+ private:
+  std::new_handler previous_;
+};
+
+}  // namespace
+
+void RunReport(Context& context, const ReportRequest& request) {
+  // The lines kept for the period, and the printed report's texts, are what
+  // can outgrow memory: that is a file too large for it, the runtime error
+  // of a failed read.
+  const OutOfMemoryEndsRun outOfMemory;
+  try {
+    RunReportOfScan(context, request);
+  } catch (const std::length_error&) {
+    OutOfMemoryInRun();
+  }
 }
 
 }  // namespace bn

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 
 #include "cli/ArgumentParser.h"
 #include "cli/BufferedWriter.h"
+#include "cli/CommandLimits.h"
 #include "cli/CommandText.h"
 #include "icalendar/CalendarExport.h"
 #include "icalendar/CalendarImport.h"
@@ -253,6 +255,19 @@ int RunImport(const Request& request) {
   return kSuccess;
 }
 
+// libical's parser does not survive memory that runs out (it writes through
+// the null pointer it was given), and its tree of a calendar takes about 20
+// times the calendar's size: a calendar that cannot fit is refused before it
+// is read, as the whole-file read refuses a file too large for memory.
+constexpr std::uintmax_t kParseMemoryPerCalendarByte = 32;
+
+bool TooLargeToParse(const std::string& calendar) {
+  std::error_code ignored;
+  const std::uintmax_t size = std::filesystem::file_size(calendar, ignored);
+  // ReadableFileLimit is a quarter of the memory the program may use.
+  return !ignored && size > ReadableFileLimit() * 4 / kParseMemoryPerCalendarByte;
+}
+
 }  // namespace
 }  // namespace bn
 
@@ -261,6 +276,7 @@ int main(int argc, char** argv) {
   // libical may be built to abort on the errors it finds in a file; here a
   // damaged calendar is reported, not a crash.
   icalerror_set_errors_are_fatal(0);
+  IgnoreFileSizeSignal();
   const Request request = ParseArguments(argc, argv);
   switch (request.action) {
     case Action::kHelp:
@@ -273,10 +289,19 @@ int main(int argc, char** argv) {
       Say(request.problem);
       WriteOut(STDERR_FILENO, kUsage);
       return kUsageStatus;
+    // Memory that runs out is a file too large for it, as the whole-file
+    // read already says of one it refuses: the reminder file for an export,
+    // the calendar for an import.
     case Action::kExport:
-      return RunExport(request);
+      return RunWithinMemory("bellnotes-ical", request.file, ioerr::kDiskReadError,
+                             [&] { return RunExport(request); });
     case Action::kImport:
-      return RunImport(request);
+      if (TooLargeToParse(request.calendar)) {
+        SayTooLargeForMemory("bellnotes-ical", request.calendar);
+        return ioerr::kDiskReadError;
+      }
+      return RunWithinMemory("bellnotes-ical", request.calendar, ioerr::kDiskReadError,
+                             [&] { return RunImport(request); });
   }
   return kSuccess;
 }

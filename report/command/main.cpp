@@ -21,12 +21,12 @@
 #include "calendar/CalendarCommand.h"
 #include "cli/ArgumentParser.h"
 #include "cli/BufferedWriter.h"
+#include "cli/CommandLimits.h"
 #include "cli/CommandText.h"
 #include "due/DueDayStream.h"
 #include "due/DuePeriodScan.h"
 #include "platform/date/DateServices.h"
 #include "platform/os/Clock.h"
-#include "platform/os/Fatal.h"
 #include "platform/screen/Cp437Encoder.h"
 #include "report/DueReportWriter.h"
 #include "store/ReminderFile.h"
@@ -34,7 +34,11 @@
 namespace bn {
 namespace {
 
+constexpr std::string_view kProgram = "bellnotes-due";
 constexpr int kSuccess = 0;
+// A script tells a file it cannot read, or output it cannot write, from a
+// call it got wrong.
+constexpr int kFileErrorStatus = 1;
 constexpr int kUsageStatus = 2;
 constexpr std::int32_t kMaxDays = 100000;
 constexpr std::size_t kDateTextWidth = 10;
@@ -76,10 +80,8 @@ constexpr std::string_view kHelp =
     "  Box lines are drawn with the locale's line characters in UTF-8, with\n"
     "  + - | otherwise, and in code page 437 with --raw.\n"
     "\n"
-    "Exit status: 0 when the report was printed; 2 for a bad argument or too\n"
-    "narrow a calendar; when the file cannot be read or the report not written,\n"
-    "the I/O error code of BELLNOTES (2 file not found, 3 path not found, 5 access\n"
-    "denied, ...).\n";
+    "Exit status: 0 when the report was printed; 1 when the file cannot be read\n"
+    "or the report not written; 2 for a bad argument or too narrow a calendar.\n";
 
 enum class Action { kReport, kCalendar, kHelp, kVersion, kBadArguments };
 
@@ -334,8 +336,7 @@ int RunReport(const Request& request) {
   BufferedWriter out(STDOUT_FILENO);
   FileError error;
   const auto cannotRead = [&] {
-    const int code = error.code != 0 ? error.code : ioerr::kDiskReadError;
-    return Fail("cannot read " + request.file + ": " + error.reason, code);
+    return Fail("cannot read " + request.file + ": " + error.reason, kFileErrorStatus);
   };
   if (request.days == 1) {
     // One day's entries come in file order: they go out as the file streams
@@ -354,7 +355,7 @@ int RunReport(const Request& request) {
   }
   if (!out.Flush()) {
     return Fail(std::string("cannot write the report: ") + std::strerror(out.error()),
-                DosErrorCode(out.error(), true));
+                kFileErrorStatus);
   }
   return kSuccess;
 }
@@ -364,6 +365,7 @@ int RunReport(const Request& request) {
 
 int main(int argc, char** argv) {
   using namespace bn;
+  IgnoreFileSizeSignal();
   const Request request = ParseArguments(argc, argv);
   switch (request.action) {
     case Action::kHelp:
@@ -376,10 +378,16 @@ int main(int argc, char** argv) {
       WriteOut(STDERR_FILENO, "bellnotes-due: " + request.problem + "\n");
       WriteOut(STDERR_FILENO, kUsage);
       return kUsageStatus;
-    case Action::kCalendar:
-      return RunCalendar(request.calendar);
+    case Action::kCalendar: {
+      const int status = RunWithinMemory(kProgram, request.file, kFileErrorStatus,
+                                         [&] { return RunCalendar(request.calendar); });
+      // Too narrow a grid is a call to put right, as a bad argument is.
+      if (status == kUsageStatus) WriteOut(STDERR_FILENO, kUsage);
+      return status;
+    }
     case Action::kReport:
       break;
   }
-  return RunReport(request);
+  return RunWithinMemory(kProgram, request.file, kFileErrorStatus,
+                         [&] { return RunReport(request); });
 }

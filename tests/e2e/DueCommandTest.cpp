@@ -9,7 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -19,7 +18,6 @@
 #include <vector>
 
 #include "platform/date/DateServices.h"
-#include "platform/os/Fatal.h"
 
 namespace bn {
 namespace {
@@ -362,36 +360,27 @@ TEST_F(DueCommandTest, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(version.err, "");
 }
 
-TEST_F(DueCommandTest, AFileThatCannotBeReadIsNamedWithTheReasonAndItsIoErrorCode) {
+// Status 1, whatever the reason: a script tells it from a bad argument (2).
+TEST_F(DueCommandTest, AFileThatCannotBeReadIsNamedWithTheReasonAndEndsWithStatus1) {
   struct Case {
     std::vector<std::string> args;
     bool unreadable;
-    int status;
     std::string message;
   };
   fs::create_directories(dir_ / "folder");
   ASSERT_EQ(mkfifo((dir_ / "pipe").c_str(), 0600), 0);
   const Case cases[] = {
-      {{"01/01/1993"},
-       false,
-       ioerr::kFileNotFound,
-       "bellnotes-due: cannot read OUTFILE: No such file or directory\n"},
+      {{"01/01/1993"}, false, "bellnotes-due: cannot read OUTFILE: No such file or directory\n"},
       {{"--file", "folder", "01/01/1993"},
        false,
-       DosErrorCode(EISDIR, false),
        "bellnotes-due: cannot read folder: Is a directory\n"},
-      {{"01/01/1993"},
-       true,
-       ioerr::kAccessDenied,
-       "bellnotes-due: cannot read OUTFILE: Permission denied\n"},
+      {{"01/01/1993"}, true, "bellnotes-due: cannot read OUTFILE: Permission denied\n"},
       // Neither may block or fill the memory.
       {{"--file", "pipe", "01/01/1993"},
        false,
-       ioerr::kAccessDenied,
        "bellnotes-due: cannot read pipe: not a regular file\n"},
       {{"--file", "/dev/zero", "01/01/1993"},
        false,
-       ioerr::kAccessDenied,
        "bellnotes-due: cannot read /dev/zero: not a regular file\n"},
   };
   for (const Case& c : cases) {
@@ -403,7 +392,7 @@ TEST_F(DueCommandTest, AFileThatCannotBeReadIsNamedWithTheReasonAndItsIoErrorCod
     RunOptions options;
     options.withoutFileRights = c.unreadable;
     const Outcome o = Run(c.args, options);
-    EXPECT_EQ(o.status, c.status) << c.message;
+    EXPECT_EQ(o.status, 1) << c.message;
     EXPECT_EQ(o.out, "") << c.message;
     EXPECT_EQ(o.err, c.message);
     std::error_code ignored;
@@ -416,8 +405,7 @@ TEST_F(DueCommandTest, AReportThatCannotBeWrittenIsAnErrorNotASuccess) {
   RunOptions options;
   options.stdoutPath = "/dev/full";
   const Outcome o = Run({"01/01/1993", "30"}, options);
-  EXPECT_EQ(o.status, DosErrorCode(ENOSPC, true));
-  EXPECT_NE(o.status, 0);
+  EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "bellnotes-due: cannot write the report: No space left on device\n");
 }
 
@@ -582,8 +570,10 @@ TEST_F(DueCommandTest, CalendarRefusesBadArgumentsAndTooNarrowAWidth) {
        "",
        "bellnotes-due: option --width needs a number of columns\n" + usage},
       {{"--monday", "01/01/1993"}, "", "bellnotes-due: option --monday needs --calendar\n" + usage},
-      {{"--calendar", "--width", "55"}, "", narrow + "55; widen the terminal or give --width\n"},
-      {{"--calendar"}, "40", narrow + "40; widen the terminal or give --width\n"},
+      // A width that was given is not to be widened: no advice, only the usage.
+      {{"--calendar", "--width", "55"}, "", narrow + "55\n" + usage},
+      {{"--calendar", "--width=1"}, "200", narrow + "1\n" + usage},
+      {{"--calendar"}, "40", narrow + "40; widen the terminal or give --width\n" + usage},
   };
   for (const Case& c : cases) {
     RunOptions options;
@@ -601,7 +591,7 @@ TEST_F(DueCommandTest, CalendarRefusesBadArgumentsAndTooNarrowAWidth) {
   EXPECT_NE(help.out.find("--calendar"), std::string::npos);
   fs::remove(dir_ / "OUTFILE");
   const Outcome missing = Run({"--calendar"});
-  EXPECT_EQ(missing.status, ioerr::kFileNotFound);
+  EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "bellnotes-due: cannot read OUTFILE: No such file or directory\n");
 }
 
