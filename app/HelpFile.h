@@ -2,6 +2,11 @@
 // On-line help: MANUAL.HLP in a list window, the current directory's if it
 // has one, else the one installed with the program.
 
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 namespace bn {
 
 struct Context;
@@ -16,5 +21,11 @@ inline constexpr int kMaxHelpNesting = 8;
 // the program. Otherwise the lines are shown read-only until F10, Esc or a
 // click on the close mark, and the screen beneath is put back.
 void ShowHelpFile(Context& context);
+
+// The lines of `file`, one row each (a CR before the line feed dropped), each
+// cut to `maxLineLength` characters. False (with `error` set, and no rows)
+// when the file cannot be read; only a regular file is read.
+bool ReadHelpLines(const std::filesystem::path& file, std::size_t maxLineLength,
+                   std::vector<std::string>& rows, std::string& error);
 
 }  // namespace bn

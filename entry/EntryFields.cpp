@@ -1,20 +1,9 @@
 #include "entry/EntryFields.h"
 
-#include "platform/os/Clock.h"
-#include "platform/ui/ScreenColours.h"
+#include "platform/ui/FormScreen.h"
 
 namespace bn {
 namespace {
-
-// Common screen parts.
-constexpr TextAttribute kFieldBoxColour = screen_colour::kLightGreyOnRed;
-constexpr TextAttribute kLineColour = screen_colour::kWhiteOnBlue;
-constexpr TextAttribute kHeaderColour = screen_colour::kYellowOnBlue;
-constexpr Rect kFieldBox{2, 5, 79, 15};
-constexpr int kMessageLineRow = 23;
-constexpr int kMessageHeadingRow = 22;
-constexpr const char* kMessageHeading = "MESSAGE BOX";
-constexpr int kDateX = 5, kTimeX = 65, kHeaderRow = 3;
 
 enum class Kind { kDate, kText, kPicture, kButton };
 
@@ -53,17 +42,6 @@ const PoolEntry kPool[] = {
      'S'},
     {EntryItem::kLeave, Kind::kButton, 30, 18, 0, "",
      "Leave this session without save and return to Main Menu", " ~L~eave ", "", kFormEscape, 'L'},
-};
-
-const std::vector<std::pair<KeyCode, FormAction>> kFormKeys = {
-    {key::kF10, FormAction::kFinish},
-    {key::kDown, FormAction::kNextItem},
-    {key::kUp, FormAction::kPreviousItem},
-    {key::kEsc, FormAction::kEscape},
-};
-const std::pair<KeyCode, FormAction> kHotKeys[] = {
-    {key::kLeft, FormAction::kPreviousItem},
-    {key::kRight, FormAction::kNextItem},
 };
 
 const PoolEntry& PoolEntryFor(EntryItem item) {
@@ -110,21 +88,6 @@ std::string TextOf(const Field* field) {
 }
 
 }  // namespace
-
-void DrawFormScreenParts(Context& context) {
-  Screen& screen = context.console.GetScreen();
-  screen.FillBox(kFieldBox.x1, kFieldBox.y1, kFieldBox.x2, kFieldBox.y2, kFieldBoxColour,
-                 LineStyle::kSingle);
-  screen.HorizLine(2, 79, kMessageLineRow, kLineColour, LineStyle::kSingle);
-  screen.WriteCentred(kMessageHeadingRow, kLineColour, kMessageHeading);
-  screen.WriteAt(kDateX, kHeaderRow, kHeaderColour, LongDateText(TodayJulian(context.clock)));
-  screen.WriteAt(kTimeX, kHeaderRow, kHeaderColour, CurrentTimeText(context.clock));
-}
-
-void SetFormScreenKeys(InputForm& form) {
-  form.SetControlKeys(kFormKeys);
-  for (const auto& [code, action] : kHotKeys) form.AddHotKey(code, action);
-}
 
 EntryInput EntryFields::Read() const {
   EntryInput input;

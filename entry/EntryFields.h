@@ -1,8 +1,8 @@
 #pragma once
-// The pool of items the six entry screens take their fields from, and the
-// common screen parts drawn around them. Each screen names the items it
-// uses, in its visiting order; BuildEntryFields adds them afresh to the
-// screen's form with their positions, labels, hints and limits.
+// The pool of items the six entry screens take their fields from. Each
+// screen names the items it uses, in its visiting order; BuildEntryFields
+// adds them afresh to the screen's form with their positions, labels, hints
+// and limits.
 
 #include <vector>
 
@@ -51,13 +51,5 @@ struct EntryFields {
 // key hook again.
 EntryFields BuildEntryFields(Context& context, InputForm& form,
                              const std::vector<EntryItem>& items);
-
-// What the entry screens share with the program's other full-screen forms:
-// the field box from column 2, row 5 to column 79, row 15, the line on row
-// 23 with "MESSAGE BOX" above it, today's long date and the time on row 3;
-// and the keys: Down and Up (and as hot keys Right and Left) move, F10
-// finishes, Esc leaves.
-void DrawFormScreenParts(Context& context);
-void SetFormScreenKeys(InputForm& form);
 
 }  // namespace bn

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "entry/EntryFields.h"
+#include "platform/ui/FormScreen.h"
 #include "platform/ui/PlacedText.h"
 #include "platform/ui/ScreenColours.h"
 #include "store/ReminderFile.h"
@@ -11,12 +12,8 @@
 namespace bn {
 namespace {
 
-constexpr TextAttribute kBorderColour = screen_colour::kWhiteOnBlue;
 constexpr TextAttribute kInsideColour = screen_colour::kYellowOnBlue;
 constexpr TextAttribute kFieldBoxText = screen_colour::kLightGreyOnRed;
-constexpr TextAttribute kMessageColour = screen_colour::kYellowOnBlue;
-constexpr int kMessageX = 10, kMessageY = 24;
-constexpr int kErrorBeepHz = 220, kErrorBeepMs = 300;
 
 struct SavedMessage {
   const char* text;
@@ -32,8 +29,6 @@ struct EntryScreen {
   SavedMessage withoutTime;
 };
 
-constexpr const char* kError = " ** ERROR **, CHECK ENTRIES!";
-constexpr int kErrorWidth = 28;
 constexpr SavedMessage kIsSaved{" ** ENTRY IS SAVED ** -> PRESS <ENTER>", 38};
 constexpr SavedMessage kIsSavedWide{" ** ENTRY IS SAVED **  -> PRESS <ENTER>", 39};
 constexpr SavedMessage kIsSaved39{" ** ENTRY IS SAVED ** -> PRESS <ENTER>", 39};
@@ -98,18 +93,12 @@ const EntryScreen* ScreenFor(char letter) {
   return nullptr;
 }
 
-void DrawFrame(Screen& screen, const char* title) {
-  // The frame and its inside cover every cell: this is the clearing too.
-  screen.TitledBox(1, 1, Screen::kWidth, Screen::kHeight, LineStyle::kDouble, kBorderColour,
-                   kInsideColour, kInsideColour, title);
-}
-
 // One pass on a freshly drawn, empty screen. True when an entry was saved
 // (the screen starts again), false when the user left.
 bool RunOnePass(Context& context, const EntryScreen& layout) {
   Console& console = context.console;
   Screen& screen = console.GetScreen();
-  DrawFrame(screen, layout.title);
+  DrawFormFrame(screen, layout.title);
   InputForm form(console);
   const EntryFields fields = BuildEntryFields(context, form, layout.items);
   WriteTexts(screen, layout.texts);
@@ -120,11 +109,11 @@ bool RunOnePass(Context& context, const EntryScreen& layout) {
     if (const auto entry = MakeEntry(layout.letter, input)) {
       AppendReminderEntry(context.File(kReminderFileName), *entry);
       const SavedMessage& saved = entry->timeFlag == "T" ? layout.withTime : layout.withoutTime;
-      ShowEntryMessage(console, saved.text, saved.width);
+      ShowFormMessage(console, saved.text, saved.width);
       return true;
     }
     ErrorBeep(console);
-    ShowEntryMessage(console, kError, kErrorWidth);
+    ShowCheckEntries(console);
   }
 }
 
@@ -135,18 +124,6 @@ void RunEntryScreen(Context& context, char classLetter) {
   if (layout == nullptr) return;
   while (RunOnePass(context, *layout)) {
   }
-}
-
-void ErrorBeep(Console& console) {
-  console.Tone(kErrorBeepHz, kErrorBeepMs);
-}
-
-void ShowEntryMessage(Console& console, std::string_view text, int width) {
-  Screen& screen = console.GetScreen();
-  screen.WriteAt(kMessageX, kMessageY, kMessageColour, text);
-  console.ReadKeyDirect();
-  screen.WriteAt(kMessageX, kMessageY, kMessageColour,
-                 std::string(static_cast<std::size_t>(std::max(0, width)), ' '));
 }
 
 }  // namespace bn

@@ -2,8 +2,7 @@
 
 #include <optional>
 
-#include "entry/EntryFields.h"
-#include "entry/EntryScreens.h"
+#include "platform/ui/FormScreen.h"
 #include "platform/ui/InputForm.h"
 #include "platform/ui/PlacedText.h"
 #include "platform/ui/ScreenColours.h"
@@ -14,7 +13,6 @@
 namespace bn {
 namespace {
 
-constexpr TextAttribute kBorderColour = screen_colour::kWhiteOnBlue;
 constexpr TextAttribute kInsideColour = screen_colour::kYellowOnBlue;
 constexpr TextAttribute kFieldBoxColour = screen_colour::kLightGreyOnRed;
 constexpr TextAttribute kOrBoxColour = screen_colour::kWhiteOnRed;
@@ -75,9 +73,7 @@ void DrawFurniture(Context& context) {
 // nothing when the user left.
 std::optional<ReportRequest> AskForReport(Context& context) {
   Screen& screen = context.console.GetScreen();
-  // The frame and its inside cover every cell: this is the clearing too.
-  screen.TitledBox(1, 1, Screen::kWidth, Screen::kHeight, LineStyle::kDouble, kBorderColour,
-                   kInsideColour, kInsideColour, kTitle);
+  DrawFormFrame(screen, kTitle);
   InputForm form(context.console);
   const DialogFields fields = BuildForm(form);
   DrawFurniture(context);
@@ -90,7 +86,7 @@ std::optional<ReportRequest> AskForReport(Context& context) {
         action == kScreenAction ? ReportDestination::kScreen : ReportDestination::kPrinter);
     if (request) return request;
     ReportBeep(context.console);
-    ShowEntryMessage(context.console, kRefused, kRefusedWidth);
+    ShowFormMessage(context.console, kRefused, kRefusedWidth);
   }
 }
 

@@ -4,9 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "entry/EntryFields.h"
-#include "entry/EntryScreens.h"
 #include "platform/os/Clock.h"
+#include "platform/ui/FormScreen.h"
 #include "platform/ui/InputForm.h"
 #include "platform/ui/PlacedText.h"
 #include "platform/ui/ScreenColours.h"
@@ -16,18 +15,11 @@ namespace bn {
 namespace {
 
 constexpr TextAttribute kScreenColour = screen_colour::kYellowOnBlue;
-constexpr TextAttribute kLineColour = screen_colour::kWhiteOnBlue;
 constexpr TextAttribute kFieldBoxColour = screen_colour::kLightGreyOnRed;
 
 constexpr int kTitleX = 35, kTitleY = 2;
-constexpr int kDateX = 5, kTimeX = 65, kHeaderY = 3;
 constexpr int kHeadingX = 17, kHeadingY = 7;
 constexpr int kFieldBoxLeft = 15, kFieldBoxTop = 8, kFieldBoxBottom = 13;  // right: per screen
-constexpr int kMessageLineY = 23, kMessageHeadingY = 22;
-constexpr const char* kMessageHeading = "MESSAGE BOX";
-
-constexpr const char* kError = " ** ERROR **, CHECK ENTRIES!";
-constexpr int kErrorWidth = 28;
 
 // What the two screens draw differently.
 struct ClockScreen {
@@ -63,11 +55,8 @@ void DrawScreen(Context& context, const ClockScreen& layout) {
                    kScreenColour, kScreenColour, "");
   screen.FillBox(kFieldBoxLeft, kFieldBoxTop, layout.fieldBoxRight, kFieldBoxBottom,
                  kFieldBoxColour, LineStyle::kSingle);
-  screen.HorizLine(2, Screen::kWidth - 1, kMessageLineY, kLineColour, LineStyle::kSingle);
+  DrawFormHeaderAndMessageBox(context);
   screen.WriteAt(kTitleX, kTitleY, kScreenColour, layout.title);
-  screen.WriteAt(kDateX, kHeaderY, kScreenColour, LongDateText(TodayJulian(context.clock)));
-  screen.WriteAt(kTimeX, kHeaderY, kScreenColour, CurrentTimeText(context.clock));
-  screen.WriteCentred(kMessageHeadingY, kLineColour, kMessageHeading);
   screen.WriteAt(kHeadingX, kHeadingY, kScreenColour, layout.heading);
 }
 
@@ -85,7 +74,7 @@ void RunUntilApplied(Console& console, InputForm& form, const std::function<bool
   while (form.Run() == kFormFinish) {
     if (apply()) return;
     console.ErrorSound();
-    ShowEntryMessage(console, kError, kErrorWidth);
+    ShowCheckEntries(console);
   }
 }
 

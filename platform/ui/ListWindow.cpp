@@ -1,18 +1,11 @@
 #include "platform/ui/ListWindow.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <new>
+#include <cstdint>
+#include <string>
 #include <string_view>
-#include <system_error>
+#include <vector>
 
-#include "platform/os/Files.h"
-#include "platform/os/RetryingFileOps.h"
 #include "platform/ui/Console.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/Theme.h"
@@ -23,57 +16,15 @@ namespace {
 
 constexpr std::uint8_t kTagMark = 251;  // a check mark in code page 437
 
-// Splits a stream of bytes into rows at LF, dropping one CR before the LF and
-// cutting each row to `maxLength`, without ever holding more of a long line
-// than it keeps.
-class LineCutter {
- public:
-  LineCutter(std::vector<std::string>& rows, std::size_t maxLength)
-      : rows_(rows), maxLength_(maxLength) {}
-
-  void Feed(const char* data, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i) {
-      const char c = data[i];
-      if (c == '\n') {
-        Finish();
-        continue;
-      }
-      if (line_.size() <= maxLength_) line_.push_back(c);
-      ++length_;
-      lastWasCr_ = c == '\r';
-    }
-  }
-  // A last line without a line end still counts.
-  void End() {
-    if (length_ > 0) Finish();
-  }
-
- private:
-  void Finish() {
-    if (lastWasCr_ && length_ <= maxLength_ + 1) line_.pop_back();
-    if (line_.size() > maxLength_) line_.resize(maxLength_);
-    rows_.push_back(std::move(line_));
-    line_.clear();
-    length_ = 0;
-    lastWasCr_ = false;
-  }
-
-  std::vector<std::string>& rows_;
-  std::size_t maxLength_;
-  std::string line_;
-  std::size_t length_ = 0;  // of the whole line, also the part not kept
-  bool lastWasCr_ = false;
-};
-
 }  // namespace
 
 struct ListWindow::Impl {
   Console& console;
   ListWindowOptions options;
   const Theme& theme;
-  std::vector<std::string> owned;  // the rows of a loaded file
-  // What is drawn: views of the caller's rows or of `owned`.
+  // Views of the caller's rows when it gave strings.
   std::vector<std::string_view> ownViews;
+  // What is drawn: the caller's views, or `ownViews`.
   const std::vector<std::string_view>* rows = &ownViews;
   std::vector<char> tags;
   std::size_t longest = 0;
@@ -321,55 +272,6 @@ void ListWindow::SetRows(const std::vector<std::string>& rows) {
 }
 void ListWindow::SetRows(const std::vector<std::string_view>& rows) {
   impl_->Adopt(rows);
-}
-
-bool ListWindow::LoadFile(const std::filesystem::path& file, std::size_t maxLineLength,
-                          std::string& error) {
-  std::vector<std::string>& rows = impl_->owned;
-  rows.clear();
-  impl_->Adopt(rows);
-  // A FIFO would block here for good and a device never end: only a regular
-  // file is read.
-  FileError refused;
-  RetryingFileOps ops(SystemFileOps());
-  const int fd = OpenRegularFile(ops, file, O_RDONLY, false, refused);
-  if (fd < 0) {
-    error = refused.reason;
-    return false;
-  }
-  std::FILE* stream = ::fdopen(fd, "rb");
-  if (stream == nullptr) {
-    error = std::strerror(errno);
-    ::close(fd);
-    return false;
-  }
-  LineCutter cutter(rows, maxLineLength);
-  char buffer[64 * 1024];
-  bool readFailed = false;
-  try {
-    // A file larger than memory can hold is shown as far as it fits.
-    std::uintmax_t room = ReadableFileLimit();
-    std::size_t got;
-    while (room > 0 && (got = std::fread(buffer, 1, std::min<std::uintmax_t>(sizeof buffer, room),
-                                         stream)) > 0) {
-      cutter.Feed(buffer, got);
-      room -= got;
-    }
-    readFailed = std::ferror(stream) != 0;
-    if (!readFailed) cutter.End();
-  } catch (const std::bad_alloc&) {
-    // Out of memory for a further line: the lines read so far stay.
-  }
-  const int readErrno = errno;
-  std::fclose(stream);
-  if (readFailed) {
-    error = std::strerror(readErrno);
-    rows.clear();
-    impl_->Adopt(rows);
-    return false;
-  }
-  impl_->Adopt(rows);
-  return true;
 }
 
 KeyCode ListWindow::Run() {

@@ -1,9 +1,9 @@
 #pragma once
-// A window that shows a list of rows (a string list or the lines of a text
-// file), read-only or with tags. Cursor and page keys scroll it, Left/Right
-// and Home/End scroll horizontally for rows wider than the window, F5 toggles
-// between its area and its move limits, Ctrl-F5/Alt-F5 move and resize it.
-// It ends on F10, Esc or a click on its close mark (600).
+// A window that shows the list of rows it is given, read-only or with tags.
+// Cursor and page keys scroll it, Left/Right and Home/End scroll
+// horizontally for rows wider than the window, F5 toggles between its area
+// and its move limits, Ctrl-F5/Alt-F5 move and resize it. It ends on F10,
+// Esc or a click on its close mark (600).
 //
 // Keys: Up/Down one row, PgUp/PgDn one window height, Ctrl-PgUp first row,
 // Ctrl-PgDn last page, Left/Right one column, Home left edge, End right end of
@@ -12,7 +12,6 @@
 // toggles the highlighted row's tag and moves one row down (staying on the
 // last), Alt-T tags all, Alt-U clears all.
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,16 +43,13 @@ class ListWindow {
   // outlive the run.
   void SetRows(const std::vector<std::string>& rows);
   void SetRows(const std::vector<std::string_view>& rows);
-  // Loads a text file, one row per line, each cut to `maxLineLength`
-  // characters. False (with `error` set) when the file cannot be read.
-  bool LoadFile(const std::filesystem::path& file, std::size_t maxLineLength, std::string& error);
 
   // Draws the window, runs it until F10, Esc or 600 and removes it again
   // (the screen beneath, cursor and text area restored). Returns the code
   // that ended it.
   KeyCode Run();
 
-  // The rows shown (those set, or those loaded).
+  // The rows shown.
   std::size_t RowCount() const;
   std::string_view Row(std::size_t index) const;
 

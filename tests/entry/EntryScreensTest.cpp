@@ -278,18 +278,6 @@ TEST_F(EntryScreenTest, OtherLettersDoNothing) {
   EXPECT_TRUE(console.GetScreen().Save().cells == before.cells);
 }
 
-TEST_F(EntryScreenTest, ShowEntryMessageWaitsForAnyKeyAndErasesItsWidth) {
-  Screen& s = console.GetScreen();
-  s.FillArea(1, 24, 80, 24, 0x4F, '#');
-  terminal.Key(key::kF4);  // read directly: the hook does not see it
-  console.SetKeyHook([](KeyCode&) { FAIL() << "the message read through the key hook"; });
-  ShowEntryMessage(console, kIsSaved, 39);
-  EXPECT_EQ(terminal.Frames().back().Text(10, 24, 38), kIsSaved);
-  EXPECT_EQ(s.Text(9, 24, 41), "#" + Spaces(39) + "#");
-  EXPECT_EQ(s.At(48, 24).attr, 30);
-  EXPECT_EQ(s.At(49, 24).attr, 0x4F);
-}
-
 // ---------------------------------------------------------------------------
 // What each screen shows before any key.
 

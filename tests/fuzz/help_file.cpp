@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/HelpFile.h"
 #include "platform/backend/ScriptedTerminal.h"
 #include "platform/ui/Console.h"
 #include "platform/ui/ListWindow.h"
@@ -40,13 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   ScriptedTerminal terminal;
   Console console(terminal);
-  ListWindow window(console, ListWindowOptions{});
+  std::vector<std::string> rows;
   std::string error;
-  FUZZ_CHECK(window.LoadFile(path, kMaxLineLength, error));
-  const std::vector<std::string> expected =
-      ExpectedRows(std::string_view(reinterpret_cast<const char*>(data), size));
-  FUZZ_CHECK(window.RowCount() == expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) FUZZ_CHECK(window.Row(i) == expected[i]);
+  FUZZ_CHECK(ReadHelpLines(path, kMaxLineLength, rows, error));
+  FUZZ_CHECK(rows == ExpectedRows(std::string_view(reinterpret_cast<const char*>(data), size)));
+  ListWindow window(console, ListWindowOptions{});
+  window.SetRows(rows);
 
   // Shown, scrolled to the far end and back, whatever bytes the rows hold.
   terminal.Keys({key::kCtrlPgDn, key::kEnd, key::kPgUp, key::kF10});

@@ -1,8 +1,4 @@
-#include <unistd.h>
-
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 
 #include "WidgetFixture.h"
 #include "platform/ui/ListWindow.h"
@@ -27,12 +23,6 @@ std::vector<std::string> NumberedRows(int count) {
     std::snprintf(text, sizeof text, "row %03d", i);
     rows.emplace_back(text);
   }
-  return rows;
-}
-
-std::vector<std::string> RowsOf(const ListWindow& list) {
-  std::vector<std::string> rows;
-  for (std::size_t i = 0; i < list.RowCount(); ++i) rows.emplace_back(list.Row(i));
   return rows;
 }
 
@@ -323,69 +313,6 @@ TEST_F(ListWindowTest, AHookMayOpenAnotherListOverTheRunningOne) {
   term.Keys({key::kDown, key::kF1, key::kEsc, key::kDown, key::kEsc});
   list.Run();
   EXPECT_EQ(list.TopRow(), 2u) << "F1 and the inner Esc did nothing to the outer list";
-}
-
-class ListFileTest : public ListWindowTest {
- protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("bn_listwindow_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-  std::filesystem::path Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir / name, std::ios::binary) << bytes;
-    return dir / name;
-  }
-  std::filesystem::path dir;
-};
-
-TEST_F(ListFileTest, LoadFileSplitsLinesAndCutsThem) {
-  struct Case {
-    const char* scenario;
-    std::string bytes;
-    std::vector<std::string> rows;
-  };
-  const Case cases[] = {
-      {"CR LF and LF ends", "one\r\ntwo\nthree\r\n", {"one", "two", "three"}},
-      {"a last line without an end", "one\ntwo", {"one", "two"}},
-      {"empty lines stay", "\r\n\nx\n", {"", "", "x"}},
-      {"an empty file", "", {}},
-      {"cut to the length",
-       "abcdefghijkl\r\nabcdefgh\r\nabcdefghi\r\n",
-       {"abcdefgh", "abcdefgh", "abcdefgh"}},
-      {"a CR inside a line stays", "a\rb\n", {"a\rb"}},
-      {"bytes above 127 are kept", "\xB0\xCD\xFE\n", {"\xB0\xCD\xFE"}},
-  };
-  for (const Case& c : cases) {
-    ListWindow list(console, Options());
-    std::string error;
-    EXPECT_TRUE(list.LoadFile(Write("file", c.bytes), 8, error)) << c.scenario << error;
-    EXPECT_EQ(RowsOf(list), c.rows) << c.scenario;
-  }
-}
-
-TEST_F(ListFileTest, AFileThatCannotBeReadIsRefusedWithItsReason) {
-  ListWindow list(console, Options());
-  std::string error;
-  EXPECT_FALSE(list.LoadFile(dir / "missing", 255, error));
-  EXPECT_EQ(error, "No such file or directory");
-  EXPECT_FALSE(list.LoadFile(dir, 255, error));
-  EXPECT_EQ(error, "Is a directory");
-  EXPECT_EQ(list.RowCount(), 0u);
-  // An empty list still runs and ends.
-  term.Key(key::kF10);
-  EXPECT_EQ(list.Run(), key::kF10);
-}
-
-TEST_F(ListFileTest, LoadedRowsShowInTheWindow) {
-  ListWindow list(console, Options());
-  std::string error;
-  ASSERT_TRUE(list.LoadFile(Write("MANUAL.HLP", "Help line one\r\nline two\r\n"), 255, error));
-  term.Key(key::kEsc);
-  list.Run();
-  EXPECT_TRUE(RowsAre(Shown(), 2, 2, {"Help line one", "line two"}));
 }
 
 }  // namespace
