@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "app/TitleScreen.h"
 #include "platform/backend/ScriptedTerminal.h"
 #include "platform/ui/Console.h"
@@ -7,38 +10,73 @@
 namespace bn {
 namespace {
 
-struct TitleText {
-  int x, y;
-  TextAttribute colour;
-  const char* text;
+// The finished title, its lines drawn here in ASCII: '+' for the corners,
+// '-' and '|' for the single lines.
+const char* const kTitle[Screen::kHeight] = {
+    "+------------------------------------------------------------------------------+",
+    "|                                                                              |",
+    "|                                                                              |",
+    "|                                                                              |",
+    "|                                 BELLNOTES                                    |",
+    "|                                                                              |",
+    "|                                                                              |",
+    "|                                                                              |",
+    "|                                                                              |",
+    "|                                 Version:                                     |",
+    "|                                                                              |",
+    "|                          *******       ******                                |",
+    "|                                 *     *      *                               |",
+    "|                                *     *        *                              |",
+    "|                            ****      *        *                              |",
+    "|                                *     *        *                              |",
+    "|                                 *    *        *                              |",
+    "|                          *     *      *      *                               |",
+    "|                           *****    *   ******                                |",
+    "|                                                                              |",
+    "|                                                                              |",
+    "|                                                                              |",
+    "|                                                                              |",
+    "|                                                                              |",
+    "+-------------------------Press any key to continue----------------------------+",
 };
-const TitleText kTexts[] = {
-    {35, 5, 11, "BELLNOTES"},
-    {20, 10, 15, "               Version:"},
-    {20, 12, 15, "        *******       ******"},
-    {20, 13, 15, "               *     *      *"},
-    {20, 14, 15, "              *     *        *"},
-    {20, 15, 15, "          ****      *        *"},
-    {20, 16, 15, "              *     *        *"},
-    {20, 17, 15, "               *    *        *"},
-    {20, 18, 15, "        *     *      *      *"},
-    {20, 19, 15, "         *****    *   ******"},
-    {27, 25, 15, "Press any key to continue"},
-};
+
+// The screen's line glyphs in the picture's ASCII.
+char AsDrawn(std::uint8_t ch) {
+  switch (ch) {
+    case 218:
+    case 191:
+    case 192:
+    case 217:
+      return '+';
+    case 196:
+      return '-';
+    case 179:
+      return '|';
+    default:
+      return static_cast<char>(ch);
+  }
+}
+
+// White on black throughout, but the program's name in light cyan.
+TextAttribute ColourAsWritten(int x, int y) {
+  return y == 5 && x >= 35 && x < 35 + 9 ? colour::kLightCyan : colour::kWhite;
+}
 
 // Characters of the finished title, and whether colours are as written.
 void ExpectTitle(const CellGrid& s, bool coloursAsWritten) {
-  EXPECT_EQ(s.At(1, 1), (Cell{218, 15}));
-  EXPECT_EQ(s.At(80, 1), (Cell{191, 15}));
-  EXPECT_EQ(s.At(1, 25), (Cell{192, 15}));
-  EXPECT_EQ(s.At(80, 25), (Cell{217, 15}));
-  EXPECT_EQ(s.At(26, 25), (Cell{196, 15}));
-  EXPECT_EQ(s.At(40, 8), (Cell{' ', 15}));
-  for (const TitleText& t : kTexts) {
-    const int length = static_cast<int>(std::string_view(t.text).size());
-    EXPECT_EQ(s.Text(t.x, t.y, length), t.text) << "row " << t.y;
+  // Each corner its own: ┌ ┐ └ ┘.
+  EXPECT_EQ(s.At(1, 1).ch, 218);
+  EXPECT_EQ(s.At(80, 1).ch, 191);
+  EXPECT_EQ(s.At(1, 25).ch, 192);
+  EXPECT_EQ(s.At(80, 25).ch, 217);
+  for (int y = 1; y <= Screen::kHeight; ++y) {
+    std::string row;
+    for (int x = 1; x <= Screen::kWidth; ++x) row += AsDrawn(s.At(x, y).ch);
+    EXPECT_EQ(row, kTitle[y - 1]) << "row " << y;
     if (!coloursAsWritten) continue;
-    for (int x = t.x; x < t.x + length; ++x) EXPECT_EQ(s.At(x, t.y).attr, t.colour) << x;
+    for (int x = 1; x <= Screen::kWidth; ++x) {
+      EXPECT_EQ(s.At(x, y).attr, ColourAsWritten(x, y)) << x << "," << y;
+    }
   }
 }
 

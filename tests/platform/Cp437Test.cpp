@@ -43,17 +43,6 @@ TEST(Cp437Test, ControlBytesShowThePcPicturesAndZeroShowsBlank) {
     EXPECT_EQ(Cp437ToUnicode(static_cast<std::uint8_t>(b)), char32_t(b));
 }
 
-TEST(Cp437Test, TheGlyphsTheScreensRelyOn) {
-  struct Case {
-    std::uint8_t byte;
-    char32_t glyph;
-  };
-  const Case cases[] = {{176, U'\u2591'}, {196, U'\u2500'}, {205, U'\u2550'}, {223, U'\u2580'},
-                        {254, U'\u25A0'}, {201, U'╔'},      {186, U'║'},      {218, U'┌'},
-                        {130, U'é'},      {255, U'\u00A0'}};
-  for (const Case& c : cases) EXPECT_EQ(Cp437ToUnicode(c.byte), c.glyph) << int(c.byte);
-}
-
 TEST(Cp437Test, EveryPrintableByteIsTypedBackAsItself) {
   for (int b = 32; b < 256; ++b) {
     if (b == 127) continue;

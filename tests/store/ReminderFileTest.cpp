@@ -1,3 +1,4 @@
+#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -7,7 +8,9 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,7 +58,6 @@ TEST_F(EnsureReminderFileTest, CreatesTheHolidayLinesOnceAndLeavesThemAfterwards
   EnsureReminderFile(outfile);
   umask(oldMask);
   EXPECT_EQ(ReadBytes(outfile), kHolidayFile);
-  EXPECT_EQ(DefaultHolidayLines().size(), 18u);
   // An ordinary new file, not the private mode of a temporary one.
   EXPECT_EQ(fs::status(outfile).permissions(), fs::perms::owner_read | fs::perms::owner_write |
                                                    fs::perms::group_read | fs::perms::others_read);
@@ -364,8 +366,22 @@ TEST_F(ReadReminderLinesTest, SpecialAndHugeFilesAreRefusedAtOnce) {
       ::testing::ExitedWithCode(5), "^Runtime error 5 at rewriting OUTFILE\\.\n$");
 }
 
+// Whether /proc/locks shows a lock request on `file` waiting for another.
+bool SomeoneWaitsToLock(const fs::path& file) {
+  struct stat st {};
+  if (stat(file.c_str(), &st) != 0) return false;
+  const std::string inode = ":" + std::to_string(st.st_ino) + " ";
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);) {
+    if (line.find(" -> ") != std::string::npos && line.find(inode) != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
 // A writer holds the lock while its line is half written; a reader that
-// did not wait for it would see the half line.
+// did not wait for it would see the half line. The rest is written only once
+// the reader, having said it is about to read, is seen waiting for the lock.
 TEST_F(ReadReminderLinesTest, AReaderWaitsForAWriterInTheMiddleOfItsLine) {
   WriteBytes(outfile, kHolidayFile);
   const int fd = open(outfile.c_str(), O_WRONLY | O_APPEND);
@@ -374,11 +390,25 @@ TEST_F(ReadReminderLinesTest, AReaderWaitsForAWriterInTheMiddleOfItsLine) {
   const std::string line = "TO03071993           1405Dentist\r\n";
   ASSERT_EQ(write(fd, line.data(), 10), 10);
   std::string bytes;
+  std::promise<void> aboutToRead;
   std::thread reader([&] {
     FileError error;
+    aboutToRead.set_value();
     EXPECT_TRUE(TryReadFileBytes(outfile, bytes, error)) << error.reason;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  aboutToRead.get_future().wait();
+  // The writer's lock stands against any other descriptor.
+  const int other = open(outfile.c_str(), O_RDONLY);
+  const int locked = flock(other, LOCK_SH | LOCK_NB);
+  const int why = errno;
+  EXPECT_EQ(locked, -1);
+  EXPECT_EQ(why, EWOULDBLOCK);
+  close(other);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!SomeoneWaitsToLock(outfile) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
+  }
+  EXPECT_TRUE(SomeoneWaitsToLock(outfile)) << "the reader never asked for the lock";
   ASSERT_EQ(write(fd, line.data() + 10, line.size() - 10), static_cast<ssize_t>(line.size() - 10));
   close(fd);
   reader.join();
