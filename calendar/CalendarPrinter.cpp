@@ -32,9 +32,6 @@ constexpr RuleSet kCp437Rules{
 constexpr std::string_view kMorning = " a.m. ";
 constexpr std::string_view kAfternoon = " p.m. ";
 
-// The columns each stored byte takes once it goes out.
-using GlyphWidths = std::array<std::uint8_t, 256>;
-
 GlyphWidths WidthsOf(const Cp437Encoder* encoder) {
   GlyphWidths widths;
   widths.fill(1);
@@ -80,161 +77,55 @@ inline void CopyChunks(char* to, const char* from, std::size_t size) {
 // nearest caches.
 constexpr std::size_t kEvenBlockBytes = 64 * 1024;
 
-// Where a text breaks into the lines of a box: each line is the run
-// [begin, end) of the text, taking `used` of the box's columns; the rest of
-// the line is blank.
-struct BoxLine {
-  std::size_t begin, end;
-  int used;
-};
-
-// The first blank from `at` on, looked for eight bytes at a time: the text
-// must go on in blanks for eight bytes past its end.
-inline std::size_t WordEnd(const char* text, std::size_t at) {
-  if constexpr (std::endian::native != std::endian::little) {
-    // The test below finds the first byte in memory only in this order.
-    while (text[at] != ' ') ++at;
-    return at;
-  }
-  constexpr std::uint64_t kOnes = 0x0101010101010101, kTops = 0x8080808080808080;
-  for (;; at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text + at, 8);
-    word ^= 0x20 * kOnes;  // a blank is now a zero byte
-    const std::uint64_t zeros = (word - kOnes) & ~word & kTops;
-    if (zeros != 0) return at + static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
-  }
-}
-
-// Text wrapped at its spaces into lines of `columns`, each handed to
-// `endLine` as it ends. With kPlain, every byte of the text is known to take
-// one column, and blanks follow the text for eight bytes.
-template <bool kPlain, class LineSink>
-class BoxFiller {
- public:
-  BoxFiller(int columns, const GlyphWidths& widths, LineSink& endLine)
-      : columns_(columns), widths_(widths), endLine_(endLine) {}
-
-  // Words go on a line while they fit; a word wider than the box is cut
-  // where the box ends. A wrapped line starts at its word, while spaces at
-  // the start of the text stay, as they were typed. An empty text is a blank
-  // line, so that every reminder shows.
-  void Wrapped(std::string_view text) {
-    line_ = {0, 0, 0};
-    bool firstLine = true;
-    bool lineHasWord = false;
-    bool breakBeforeWord = false;
-    for (std::size_t i = 0; i < text.size();) {
-      std::size_t j = i;
-      if (text[i] == ' ') {
-        while (j < text.size() && text[j] == ' ') ++j;
-        const int count = static_cast<int>(j - i);
-        if (line_.used == 0 && !firstLine) {
-          line_.begin = line_.end = j;  // dropped
-        } else if (line_.used + count < columns_) {
-          line_.end = j;
-          line_.used += count;
-        } else {
-          breakBeforeWord = true;
-        }
-        i = j;
-        continue;
-      }
-      int wordColumns = 0;
-      if constexpr (kPlain) {
-        j = WordEnd(text.data(), i);
-        wordColumns = static_cast<int>(j - i);
-      } else {
-        for (; j < text.size() && text[j] != ' '; ++j) wordColumns += WidthOf(text[j]);
-      }
-      if (breakBeforeWord || (line_.used > 0 && line_.used + wordColumns > columns_)) {
-        if (lineHasWord) {
-          EndLine();
-          firstLine = false;
-          lineHasWord = false;
-        }
-        // The line goes on from the word: blanks before it are dropped, and
-        // the text's leading blanks, alone on their line so far, give way to
-        // its first word rather than stand on a line of their own.
-        line_ = {i, i, 0};
-        breakBeforeWord = false;
-      }
-      if (line_.used + wordColumns <= columns_) {
-        line_.end = j;
-        line_.used += wordColumns;
-        i = j;
-      }
-      while (i < j) {
-        if constexpr (kPlain) {
-          // The rest of the word fills what is left of the line.
-          const std::size_t fits = std::min(j - i, static_cast<std::size_t>(columns_ - line_.used));
-          if (fits == 0) {
-            EndLine();
-            firstLine = false;
-            continue;
-          }
-          i += fits;
-          line_.end = i;
-          line_.used += static_cast<int>(fits);
-        } else {
-          const int w = WidthOf(text[i]);
-          if (line_.used + w > columns_) {
-            EndLine();
-            firstLine = false;
-          }
-          line_.end = ++i;
-          line_.used += w;
-        }
-      }
-      lineHasWord = true;
-    }
-    EndLine();
-  }
-
- private:
-  int WidthOf(char c) const { return widths_[static_cast<std::uint8_t>(c)]; }
-
-  void EndLine() {
-    endLine_(line_);
-    line_ = {line_.end, line_.end, 0};
-  }
-
-  int columns_;
-  const GlyphWidths& widths_;
-  LineSink& endLine_;
-  BoxLine line_{};
-};
-
 }  // namespace
 
 CalendarPrinter::CalendarPrinter(const CalendarGrid& grid, std::size_t slotCount)
     : grid_(grid), glyphColumns_(WidthsOf(grid.encoder)) {
+  static_assert(kChunk <= kSlack && kWrapReadAhead <= kSlack &&
+                Cp437Encoder::kMaxBytesPerByte <= kSlack);
   ReserveText(0);
   const int inner =
       std::clamp(grid.width, CalendarGrid::kMinWidth, CalendarGrid::kMaxWidth) - (kDays + 1);
   narrow_ = inner / kDays;
   for (int c = 0; c < kDays; ++c) columns_[c] = narrow_ + (c < inner % kDays ? 1 : 0);
   cache_.resize(2 * slotCount);
+  MakeRules();
+  MakeHeader();
+  MakeFixedPieces();
+  // A glyph takes at most kMaxBytesPerByte bytes for each of its columns.
+  line_.resize(
+      WithSlack(Cp437Encoder::kMaxBytesPerByte * static_cast<std::size_t>(inner + kDays + 1) +
+                kDays * (kCalendarHighlightOn.size() + kCalendarHighlightOff.size())));
+}
 
-  const RuleSet& set = grid.rules == CalendarGrid::Rules::kAscii ? kAsciiRules : kCp437Rules;
+void CalendarPrinter::MakeRules() {
+  const RuleSet& set = grid_.rules == CalendarGrid::Rules::kAscii ? kAsciiRules : kCp437Rules;
   AppendEncoded(vertical_, std::string_view(&set.vertical, 1));
   vertical_.copy(verticalBytes_.data(), verticalBytes_.size());
   top_ = RuleLine(set.top.left, set.top.middle, set.top.right);
   between_ = RuleLine(set.between.left, set.between.middle, set.between.right);
   bottom_ = RuleLine(set.bottom.left, set.bottom.middle, set.bottom.right);
+}
 
+void CalendarPrinter::MakeHeader() {
+  const char vertical =
+      grid_.rules == CalendarGrid::Rules::kAscii ? kAsciiRules.vertical : kCp437Rules.vertical;
   const bool fullNames = narrow_ >= static_cast<int>(kFullNameWidth);
-  std::string names(1, set.vertical);
+  std::string names(1, vertical);
   for (int c = 0; c < kDays; ++c) {
     std::string_view name =
-        kWeekdayNames[static_cast<std::size_t>((c + (grid.mondayFirst ? 1 : 0)) % kDays)];
+        kWeekdayNames[static_cast<std::size_t>((c + (grid_.mondayFirst ? 1 : 0)) % kDays)];
     if (!fullNames) name = name.substr(0, kShortNameWidth);
     const std::size_t pad = static_cast<std::size_t>(columns_[c]) - name.size();
     names.append(pad / 2, ' ').append(name).append(pad - pad / 2, ' ');
-    names += set.vertical;
+    names += vertical;
   }
   AppendEncoded(header_, names);
+}
 
+// The pieces every month shares, for the narrow and the wide boxes in turn:
+// a blank line, then the top line of each day, each closed by its rule.
+void CalendarPrinter::MakeFixedPieces() {
   std::string fixed;
   std::array<std::array<std::size_t, 32>, 2> numberAt{};
   std::array<std::size_t, 2> blankAt{};
@@ -251,10 +142,8 @@ CalendarPrinter::CalendarPrinter(const CalendarGrid& grid, std::size_t slotCount
     }
   }
   fixed_.assign(fixed.begin(), fixed.end());
-  fixed_.resize(fixed.size() + kCopyWidth);
+  fixed_.resize(WithSlack(fixed.size()));
   for (std::size_t variant = 0; variant < 2; ++variant) {
-    const std::size_t columns = static_cast<std::size_t>(narrow_) + variant;
-    blanks_[variant] = {fixed_.data() + blankAt[variant], columns + vertical_.size()};
     for (std::size_t day = 1; day < numbers_[variant].size(); ++day) {
       const std::size_t end = day + 1 < numbers_[variant].size() ? numberAt[variant][day + 1]
                               : variant == 0                     ? blankAt[1]
@@ -263,9 +152,10 @@ CalendarPrinter::CalendarPrinter(const CalendarGrid& grid, std::size_t slotCount
                                 end - numberAt[variant][day]};
     }
   }
-  // A glyph takes at most kMaxBytesPerByte bytes for each of its columns.
-  line_.resize(Cp437Encoder::kMaxBytesPerByte * static_cast<std::size_t>(inner + kDays + 1) +
-               kDays * (kCalendarHighlightOn.size() + kCalendarHighlightOff.size()) + kCopyWidth);
+  for (int c = 0; c < kDays; ++c) {
+    const std::size_t columns = static_cast<std::size_t>(columns_[c]);
+    blanks_[c] = {fixed_.data() + blankAt[VariantOf(c)], columns + vertical_.size()};
+  }
 }
 
 void CalendarPrinter::AppendEncoded(std::string& out, std::string_view bytes) const {
@@ -294,12 +184,9 @@ int CalendarPrinter::ColumnOf(int day) const {
   return (lead_ + day - 1) % kDays;
 }
 
-CalendarPrinter::Wrapped CalendarPrinter::Wrap(const DueEntry& entry, int column) {
-  const std::size_t variant = columns_[column] == narrow_ ? 0 : 1;
-  const std::size_t cached = 2 * entry.indexSlot + variant;
-  const bool kept = cached < cache_.size();
-  if (kept && cache_[cached].count != 0) return cache_[cached];
-
+// The text shown for `entry`, its time first, followed in entryText_ by the
+// slack of blanks that the wrapper and the moves of KeepLine read.
+std::string_view CalendarPrinter::EntryText(const DueEntry& entry) {
   entryText_.clear();
   if (DueEntryShowsTime(entry)) {
     char time[kTwelveHourTextMax];
@@ -309,57 +196,67 @@ CalendarPrinter::Wrapped CalendarPrinter::Wrap(const DueEntry& entry, int column
   }
   entryText_.append(entry.text);
   const std::size_t textSize = entryText_.size();
-  // Lines are copied a chunk at a time, reading past the text.
-  entryText_.append(kChunk, ' ');
-  const std::string_view text(entryText_.data(), textSize);
+  entryText_.append(kSlack, ' ');
+  return {entryText_.data(), textSize};
+}
+
+CalendarPrinter::Wrapped CalendarPrinter::Wrap(const DueEntry& entry, int column) {
+  const std::size_t cached = 2 * entry.indexSlot + VariantOf(column);
+  const bool kept = cached < cache_.size();
+  if (kept && cache_[cached].count != 0) return cache_[cached];
+
+  const std::string_view text = EntryText(entry);
   const int columns = columns_[column];
   const bool plain = Cp437Encoder::IsPrintableAscii(text);
-  // Each line goes straight into text_: its length, its converted text, the
-  // blanks that fill the box (a blank is itself in every character set) and
-  // the rule that closes it. A line holds at least one byte of the text, or
-  // is the only line.
+  // A line holds at least one byte of the text, or is the only line.
   const std::size_t lines = text.size() + 1;
   ReserveText(lines * (sizeof(PieceLength) + static_cast<std::size_t>(columns) + vertical_.size()) +
               text.size() * Cp437Encoder::kMaxBytesPerByte);
-  Wrapped wrapped{textUsed_, 0, 1};
-  const std::size_t evenLength = static_cast<std::size_t>(columns) + vertical_.size();
-  auto store = [&](const BoxLine& line) {
-    // No text of a line of the file comes near so many lines.
-    if (wrapped.count == Wrapped::kMaxCount) return;
-    char* const start = text_.get() + textUsed_ + sizeof(PieceLength);
-    const char* const from = text.data() + line.begin;
-    const std::size_t size = line.end - line.begin;
-    char* at = start;
-    // Each move below may write past its end, into what the next one
-    // writes, or the slack of text_.
-    if (plain || grid_.encoder == nullptr) {
-      CopyChunks(at, from, size);
-      at += size;
-    } else {
-      at += grid_.encoder->Encode({from, size}, at);
-    }
-    CopyChunks(at, kBlanks.data(), static_cast<std::size_t>(columns - line.used));
-    at += columns - line.used;
-    std::memcpy(at, verticalBytes_.data(), verticalBytes_.size());
-    at += vertical_.size();
-    // At most kMaxBytesPerByte bytes for each of kMaxWidth columns.
-    const auto stored = static_cast<PieceLength>(at - start);
-    if (stored != evenLength) wrapped.even = 0;
-    std::memcpy(start - sizeof stored, &stored, sizeof stored);
-    textUsed_ += sizeof stored + stored;
-    ++wrapped.count;
-  };
+  Wrapped wrapped{textUsed_, 0, true};
+  auto keep = [&](const BoxLine& line) { KeepLine(text, line, columns, plain, wrapped); };
   if (plain) {
-    BoxFiller<true, decltype(store)>(columns, glyphColumns_, store).Wrapped(text);
+    BoxWrapper<true, decltype(keep)>(columns, glyphColumns_, keep).Wrap(text);
   } else {
-    BoxFiller<false, decltype(store)>(columns, glyphColumns_, store).Wrapped(text);
+    BoxWrapper<false, decltype(keep)>(columns, glyphColumns_, keep).Wrap(text);
   }
   if (kept) cache_[cached] = wrapped;
   return wrapped;
 }
 
+// Keeps `line` at the end of text_: its length, its converted text, the
+// blanks that fill the box (a blank is itself in every character set) and
+// the rule that closes it. Each move may write past its end, into what the
+// next one writes or the slack.
+void CalendarPrinter::KeepLine(std::string_view text, const BoxLine& line, int columns, bool plain,
+                               Wrapped& wrapped) {
+  // No text of a line of the file comes near so many lines.
+  if (wrapped.count == std::numeric_limits<std::uint32_t>::max()) return;
+  char* const start = text_.get() + textUsed_ + sizeof(PieceLength);
+  const char* const from = text.data() + line.begin;
+  const std::size_t size = line.end - line.begin;
+  char* at = start;
+  if (plain || grid_.encoder == nullptr) {
+    CopyChunks(at, from, size);
+    at += size;
+  } else {
+    at += grid_.encoder->Encode({from, size}, at);
+  }
+  CopyChunks(at, kBlanks.data(), static_cast<std::size_t>(columns - line.used));
+  at += columns - line.used;
+  std::memcpy(at, verticalBytes_.data(), verticalBytes_.size());
+  at += vertical_.size();
+  // At most kMaxBytesPerByte bytes for each of kMaxWidth columns.
+  static_assert(CalendarGrid::kMaxWidth * Cp437Encoder::kMaxBytesPerByte <
+                std::numeric_limits<PieceLength>::max());
+  const auto stored = static_cast<PieceLength>(at - start);
+  if (stored != static_cast<std::size_t>(columns) + vertical_.size()) wrapped.even = false;
+  std::memcpy(start - sizeof stored, &stored, sizeof stored);
+  textUsed_ += sizeof stored + stored;
+  ++wrapped.count;
+}
+
 void CalendarPrinter::ReserveText(std::size_t more) {
-  const std::size_t needed = textUsed_ + more + kCopyWidth;
+  const std::size_t needed = WithSlack(textUsed_ + more);
   if (needed <= textRoom_) return;
   // Doubling, into room that is not cleared first: it is written before it
   // is read.
@@ -458,117 +355,113 @@ void CalendarPrinter::PrintMonth(BufferedWriter& out) {
 
 template <class Output>
 void CalendarPrinter::Print(Output& output) {
-  static_assert(CalendarGrid::kMaxWidth * Cp437Encoder::kMaxBytesPerByte <
-                std::numeric_limits<PieceLength>::max());
-  const std::string title = std::string(kMonthNames[month_ - 1]) + " " + std::to_string(year_);
-  int used = kDays + 1;
-  for (const int c : columns_) used += c;
-  output.Line(
-      std::string(static_cast<std::size_t>(std::max(0, used - static_cast<int>(title.size())) / 2),
-                  ' ') +
-      title);
-  output.Line(top_);
-  output.Line(header_);
-  output.Line(between_);
-
+  PrintHeading(output);
   const JulianDay first = DateToJulian(month_, 1, year_);
   const int weeks = (lead_ + days_ + kDays - 1) / kDays;
   const int highlightDay =
       grid_.highlight && *grid_.highlight >= first && *grid_.highlight < first + days_
           ? *grid_.highlight - first + 1
           : 0;
-  std::array<std::string_view, kDays> blanks;
-  for (int c = 0; c < kDays; ++c) blanks[c] = blanks_[columns_[c] == narrow_ ? 0 : 1];
-  std::array<BoxCursor, kDays> boxes;
-  for (int week = 0; week < weeks; ++week) {
-    std::size_t height = 1;
-    int litColumn = -1;
-    bool even = true;
-    std::array<std::string_view, kDays> firstRow = blanks;
-    for (int c = 0; c < kDays; ++c) {
-      boxes[c] = {};
-      const int day = week * kDays + c - lead_ + 1;
-      if (day < 1 || day > days_) continue;
-      if (day == highlightDay) litColumn = c;
-      firstRow[c] = numbers_[columns_[c] == narrow_ ? 0 : 1][static_cast<std::size_t>(day)];
-      const std::vector<Wrapped>& entries = entries_[static_cast<std::size_t>(day - 1)];
-      boxes[c] = {entries.data(), entries.data() + entries.size(), 0, 0};
-      std::size_t lines = 1;
-      for (const Wrapped& entry : entries) {
-        lines += entry.count;
-        even = even && entry.even;
-      }
-      height = std::max(height, lines);
-    }
-    even = even && litColumn < 0;
+  for (int w = 0; w < weeks; ++w) {
+    Week week = LayOutWeek(w, highlightDay);
     // The rows of crowded weeks run to hundreds of thousands in a year: each
     // kept line of a box, with the rule that closes it, is copied as it
     // stands, in one fixed move when it is short.
-    for (std::size_t row = 0; row < (even ? 1 : height); ++row) {
-      char* at = output.Room(line_.size());
-      const auto put = [&at](const char* bytes, std::size_t size) {
-        if (size <= kCopyWidth) {
-          std::memcpy(at, bytes, kCopyWidth);
-        } else {
-          std::memcpy(at, bytes, size);
-        }
-        at += size;
-      };
-      std::memcpy(at, vertical_.data(), vertical_.size());
-      at += vertical_.size();
-      for (int c = 0; c < kDays; ++c) {
-        std::string_view piece = firstRow[c];
-        if (row != 0) {
-          BoxCursor& box = boxes[c];
-          if (box.left == 0 && box.next != box.end) {
-            box.at = box.next->offset;
-            box.left = box.next->count;
-            ++box.next;
-          }
-          if (box.left == 0) {
-            piece = blanks[c];
-          } else {
-            PieceLength length = 0;
-            std::memcpy(&length, text_.get() + box.at, sizeof length);
-            piece = {text_.get() + box.at + sizeof length, length};
-            box.at += sizeof length + length;
-            --box.left;
-          }
-        }
-        if (c == litColumn) {
-          const std::size_t text = piece.size() - vertical_.size();
-          std::memcpy(at, kCalendarHighlightOn.data(), kCalendarHighlightOn.size());
-          at += kCalendarHighlightOn.size();
-          std::memcpy(at, piece.data(), text);
-          at += text;
-          std::memcpy(at, kCalendarHighlightOff.data(), kCalendarHighlightOff.size());
-          at += kCalendarHighlightOff.size();
-          std::memcpy(at, vertical_.data(), vertical_.size());
-          at += vertical_.size();
-        } else {
-          put(piece.data(), piece.size());
-        }
-      }
-      output.Done(at);
+    for (std::size_t row = 0; row < (week.even ? 1 : week.height); ++row) {
+      PrintRow(output, week, row);
     }
-    if (even) PrintEvenRows(output, boxes, blanks, height - 1);
-    output.Line(week + 1 < weeks ? between_ : bottom_);
+    if (week.even) PrintEvenRows(output, week, week.height - 1);
+    output.Line(w + 1 < weeks ? between_ : bottom_);
   }
 }
 
+// The month's title centred over the grid, the top rule and the day names.
 template <class Output>
-void CalendarPrinter::PrintEvenRows(Output& output, std::array<BoxCursor, kDays>& boxes,
-                                    const std::array<std::string_view, kDays>& blanks,
-                                    std::size_t rows) {
-  std::array<std::size_t, kDays> pieceAt{}, pieceSize{};
-  std::size_t rowBytes = vertical_.size();
+void CalendarPrinter::PrintHeading(Output& output) const {
+  const std::string title = std::string(kMonthNames[month_ - 1]) + " " + std::to_string(year_);
+  int used = kDays + 1;
+  for (const int c : columns_) used += c;
+  const int pad = std::max(0, used - static_cast<int>(title.size())) / 2;
+  output.Line(std::string(static_cast<std::size_t>(pad), ' ') + title);
+  output.Line(top_);
+  output.Line(header_);
+  output.Line(between_);
+}
+
+CalendarPrinter::Week CalendarPrinter::LayOutWeek(int week, int highlightDay) const {
+  Week out;
   for (int c = 0; c < kDays; ++c) {
-    pieceAt[c] = rowBytes;
-    pieceSize[c] = blanks[c].size();
-    rowBytes += pieceSize[c];
+    out.firstRow[c] = blanks_[c];
+    const int day = week * kDays + c - lead_ + 1;
+    if (day < 1 || day > days_) continue;
+    if (day == highlightDay) out.litColumn = c;
+    out.firstRow[c] = numbers_[VariantOf(c)][static_cast<std::size_t>(day)];
+    const std::vector<Wrapped>& entries = entries_[static_cast<std::size_t>(day - 1)];
+    out.boxes[c] = {entries.data(), entries.data() + entries.size(), 0, 0};
+    std::size_t lines = 1;
+    for (const Wrapped& entry : entries) {
+      lines += entry.count;
+      out.even = out.even && entry.even;
+    }
+    out.height = std::max(out.height, lines);
   }
+  out.even = out.even && out.litColumn < 0;
+  return out;
+}
+
+inline std::string_view CalendarPrinter::NextPiece(BoxCursor& box, int column) {
+  if (box.left == 0 && box.next != box.end) {
+    box.at = box.next->offset;
+    box.left = box.next->count;
+    ++box.next;
+  }
+  if (box.left == 0) return blanks_[column];
+  PieceLength length = 0;
+  std::memcpy(&length, text_.get() + box.at, sizeof length);
+  const std::string_view piece{text_.get() + box.at + sizeof length, length};
+  box.at += sizeof length + length;
+  --box.left;
+  return piece;
+}
+
+// Today's box: its text between the highlight's two sequences, then its rule.
+inline char* CalendarPrinter::PutLit(char* at, std::string_view piece) const {
+  const std::size_t text = piece.size() - vertical_.size();
+  std::memcpy(at, kCalendarHighlightOn.data(), kCalendarHighlightOn.size());
+  at += kCalendarHighlightOn.size();
+  std::memcpy(at, piece.data(), text);
+  at += text;
+  std::memcpy(at, kCalendarHighlightOff.data(), kCalendarHighlightOff.size());
+  at += kCalendarHighlightOff.size();
+  std::memcpy(at, vertical_.data(), vertical_.size());
+  return at + vertical_.size();
+}
+
+template <class Output>
+void CalendarPrinter::PrintRow(Output& output, Week& week, std::size_t row) {
+  char* at = output.Room(line_.size());
+  std::memcpy(at, vertical_.data(), vertical_.size());
+  at += vertical_.size();
+  for (int c = 0; c < kDays; ++c) {
+    const std::string_view piece = row == 0 ? week.firstRow[c] : NextPiece(week.boxes[c], c);
+    if (c == week.litColumn) {
+      at = PutLit(at, piece);
+    } else if (piece.size() <= kSlack) {
+      std::memcpy(at, piece.data(), kSlack);
+      at += piece.size();
+    } else {
+      std::memcpy(at, piece.data(), piece.size());
+      at += piece.size();
+    }
+  }
+  output.Done(at);
+}
+
+template <class Output>
+void CalendarPrinter::PrintEvenRows(Output& output, Week& week, std::size_t rows) {
+  std::size_t rowBytes = vertical_.size();
+  for (int c = 0; c < kDays; ++c) rowBytes += blanks_[c].size();
   ++rowBytes;  // the line feed
-  constexpr std::size_t kStored = sizeof(PieceLength);
   while (rows > 0) {
     const std::size_t count = output.RowsThatFit(
         std::min(rows, std::max<std::size_t>(1, kEvenBlockBytes / rowBytes)), rowBytes);
@@ -578,33 +471,41 @@ void CalendarPrinter::PrintEvenRows(Output& output, std::array<BoxCursor, kDays>
       std::memcpy(row, vertical_.data(), vertical_.size());
       row[rowBytes - 1] = '\n';
     }
+    std::size_t pieceAt = vertical_.size();
     for (int c = 0; c < kDays; ++c) {
-      const std::size_t size = pieceSize[c];
-      char* to = block + pieceAt[c];
-      BoxCursor& box = boxes[c];
-      std::size_t left = count;
-      while (left > 0) {
-        if (box.left == 0) {
-          if (box.next == box.end) {
-            for (; left > 0; --left, to += rowBytes) CopyPiece(to, blanks[c].data(), size);
-            break;
-          }
-          box.at = box.next->offset;
-          box.left = box.next->count;
-          ++box.next;
-        }
-        const std::size_t take = std::min<std::size_t>(left, box.left);
-        const char* from = text_.get() + box.at + kStored;
-        for (std::size_t i = 0; i < take; ++i, to += rowBytes, from += kStored + size) {
-          CopyPiece(to, from, size);
-        }
-        box.at += take * (kStored + size);
-        box.left -= static_cast<std::uint32_t>(take);
-        left -= take;
-      }
+      FillEvenColumn(block + pieceAt, rowBytes, count, week.boxes[c], c);
+      pieceAt += blanks_[c].size();
     }
     output.RowsDone(count, rowBytes);
     rows -= count;
+  }
+}
+
+// One box's pieces down `rows` rows of a block from `to`: its kept lines,
+// then blank lines.
+void CalendarPrinter::FillEvenColumn(char* to, std::size_t rowBytes, std::size_t rows,
+                                     BoxCursor& box, int column) const {
+  const std::string_view blank = blanks_[column];
+  const std::size_t size = blank.size();
+  constexpr std::size_t kStored = sizeof(PieceLength);
+  while (rows > 0) {
+    if (box.left == 0) {
+      if (box.next == box.end) {
+        for (; rows > 0; --rows, to += rowBytes) CopyPiece(to, blank.data(), size);
+        return;
+      }
+      box.at = box.next->offset;
+      box.left = box.next->count;
+      ++box.next;
+    }
+    const std::size_t take = std::min<std::size_t>(rows, box.left);
+    const char* from = text_.get() + box.at + kStored;
+    for (std::size_t i = 0; i < take; ++i, to += rowBytes, from += kStored + size) {
+      CopyPiece(to, from, size);
+    }
+    box.at += take * (kStored + size);
+    box.left -= static_cast<std::uint32_t>(take);
+    rows -= take;
   }
 }
 
