@@ -52,6 +52,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <new>
@@ -97,48 +98,43 @@ fs::path WorkDirectory() {
   return dir;
 }
 
-fs::path OutfileOf(std::size_t count) {
-  static std::map<std::size_t, fs::path> made;
-  auto it = made.find(count);
+// The file of that name in the work directory, written once by `write`.
+// Made in a child process, so that this one never holds a large file: a
+// program it starts would count this process's peak memory as its own.
+fs::path MadeOnce(const std::string& name, const std::function<void(std::ostream&)>& write) {
+  static std::map<std::string, fs::path> made;
+  auto it = made.find(name);
   if (it != made.end()) return it->second;
-  const fs::path file = WorkDirectory() / ("OUTFILE-" + std::to_string(count));
-  // Made in a child process, so that this one never holds a large file: a
-  // program it starts would count this process's peak memory as its own.
+  const fs::path file = WorkDirectory() / name;
   const pid_t pid = fork();
   if (pid == 0) {
-    std::ofstream(file, std::ios::binary) << GenerateOutfile(count, static_cast<unsigned>(count));
-    _exit(0);
+    std::ofstream out(file, std::ios::binary);
+    write(out);
+    _exit(out ? 0 : 1);
   }
   int status = 0;
   if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
       WEXITSTATUS(status) != 0) {
     std::abort();
   }
-  return made[count] = file;
+  return made[name] = file;
+}
+
+fs::path OutfileOf(std::size_t count) {
+  return MadeOnce("OUTFILE-" + std::to_string(count), [&](std::ostream& out) {
+    out << GenerateOutfile(count, static_cast<unsigned>(count));
+  });
 }
 
 // `count` daily lines with texts of about 30 characters, half with a time.
 fs::path DailyOutfileOf(std::size_t count) {
-  static std::map<std::size_t, fs::path> made;
-  auto it = made.find(count);
-  if (it != made.end()) return it->second;
-  const fs::path file = WorkDirectory() / ("OUTFILE-daily-" + std::to_string(count));
-  const pid_t pid = fork();
-  if (pid == 0) {
-    std::ofstream out(file, std::ios::binary);
+  return MadeOnce("OUTFILE-daily-" + std::to_string(count), [&](std::ostream& out) {
     for (std::size_t i = 0; i < count; ++i) {
       out << (i % 2 ? "TD" : " D") << std::string(kDateKeyWidth, ' ')
           << (i % 2 ? Two(static_cast<int>(i % 24)) + Two(static_cast<int>(i % 60)) : "    ")
           << "take the pills with water " << i % 1000 << "\r\n";
     }
-    _exit(0);
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0) {
-    std::abort();
-  }
-  return made[count] = file;
+  });
 }
 
 // What bellnotes-due does.

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -55,37 +57,8 @@ class CommandLimitsTest : public ::testing::TestWithParam<LimitCase> {
   static void SetUpTestSuite() {
     dir_ = fs::temp_directory_path() / ("bellnotes-limits-" + std::to_string(getpid()));
     fs::create_directories(dir_);
-    // Daily lines as short as they come: a week keeps each in eight lists,
-    // some thirty times its size in the file.
-    std::string daily;
-    for (int i = 0; i < 500000; ++i) daily += " D\r\n";
-    WriteBytes(dir_ / "daily", daily);
-    // One-time lines, each an event of some 300 bytes in iCalendar: within
-    // what a whole-file read takes at the limit, its calendar is not.
-    std::string dated;
-    for (int i = 0; i < 150000; ++i) {
-      dated += "TO0" + std::to_string(1 + i % 9) + "1" + std::to_string(i % 10) +
-               "1993           1405Dentist at the clinic " + std::to_string(i) + "\r\n";
-    }
-    WriteBytes(dir_ / "dated", dated);
-    // A calendar whose parsed tree cannot fit at the limit.
-    std::string calendar = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n";
-    for (int i = 0; i < 40000; ++i) {
-      calendar += "BEGIN:VEVENT\r\nUID:" + std::to_string(i) +
-                  "@test\r\nDTSTART:19930307T140500\r\nSUMMARY:Dentist\r\nEND:VEVENT\r\n";
-    }
-    WriteBytes(dir_ / "large.ics", calendar + "END:VCALENDAR\r\n");
     // Small enough for any limit but the file size.
-    std::string week;
-    for (int i = 0; i < 40; ++i) week += " D                       walk the dog\r\n";
-    WriteBytes(dir_ / "OUTFILE", week);
-    WriteBytes(
-        dir_ / "small.ics",
-        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n" +
-            Repeated(
-                "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:19930307\r\nSUMMARY:Walk\r\nEND:VEVENT\r\n",
-                80) +
-            "END:VCALENDAR\r\n");
+    WriteBytes(dir_ / "OUTFILE", Repeated(" D                       walk the dog\r\n", 40));
   }
   static void TearDownTestSuite() { fs::remove_all(dir_); }
 
@@ -95,7 +68,44 @@ class CommandLimitsTest : public ::testing::TestWithParam<LimitCase> {
     return all;
   }
 
+  // The file an argument names, written the first time a case needs it.
+  static void Prepare(const std::string& name) {
+    static const std::map<std::string, std::function<std::string()>> kFiles = {
+        // Daily lines as short as they come: a week keeps each in eight
+        // lists, some thirty times its size in the file.
+        {"daily", [] { return Repeated(" D\r\n", 500000); }},
+        // One-time lines, each an event of some 300 bytes in iCalendar:
+        // within what a whole-file read takes at the limit, its calendar is
+        // not.
+        {"dated",
+         [] {
+           std::string dated;
+           for (int i = 0; i < 150000; ++i) {
+             dated += "TO0" + std::to_string(1 + i % 9) + "1" + std::to_string(i % 10) +
+                      "1993           1405Dentist at the clinic " + std::to_string(i) + "\r\n";
+           }
+           return dated;
+         }},
+        // A calendar whose parsed tree cannot fit at the limit, and one that
+        // fits anywhere.
+        {"large.ics", [] { return Calendar(40000); }},
+        {"small.ics", [] { return Calendar(80); }},
+    };
+    const auto it = kFiles.find(name);
+    if (it != kFiles.end() && !fs::exists(dir_ / name)) WriteBytes(dir_ / name, it->second());
+  }
+
+  static std::string Calendar(int events) {
+    std::string calendar = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n";
+    for (int i = 0; i < events; ++i) {
+      calendar += "BEGIN:VEVENT\r\nUID:" + std::to_string(i) +
+                  "@test\r\nDTSTART:19930307T140500\r\nSUMMARY:Dentist\r\nEND:VEVENT\r\n";
+    }
+    return calendar + "END:VCALENDAR\r\n";
+  }
+
   static Outcome Run(const LimitCase& c) {
+    for (const std::string& arg : c.args) Prepare(arg);
     const fs::path out = dir_ / ".out", err = dir_ / ".err";
     const pid_t pid = fork();
     if (pid == 0) {
