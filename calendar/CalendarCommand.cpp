@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "calendar/CalendarPrinter.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Fatal.h"
 #include "platform/screen/Cp437Encoder.h"
-#include "calendar/CalendarPrinter.h"
 
 namespace bn {
 namespace {
@@ -128,7 +128,7 @@ int RunCalendar(const CalendarRequest& request) {
 
   CalendarGrid grid;
   grid.width = OutputWidth(request);
-  if (grid.width < CalendarGrid::kMinWidth) {
+  if (!request.graphic && grid.width < CalendarGrid::kMinWidth) {
     // Only a width that came from the terminal can be widened or given.
     WriteMessage("a calendar needs at least " + std::to_string(CalendarGrid::kMinWidth) +
                  " columns, and the width is " + std::to_string(grid.width) +
@@ -149,6 +149,14 @@ int RunCalendar(const CalendarRequest& request) {
     return kFileErrorStatus;
   }
 
+  if (request.graphic) {
+    std::setlocale(LC_PAPER, "");
+    const int status = WriteGraphicCalendar(
+        {&*scan, month, year, request.months, request.mondayFirst, today, request.file},
+        *request.graphic);
+    ReleaseGraphicFonts();
+    return status;
+  }
   // Stored text is code page 437 and may hold control bytes put there by
   // hand: unless asked for the raw bytes, it goes out as the screen shows it.
   std::setlocale(LC_CTYPE, "");

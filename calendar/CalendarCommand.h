@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/BufferedWriter.h"
 #include "calendar/CalendarGrid.h"
+#include "calendar/GraphicOutput.h"
+#include "cli/BufferedWriter.h"
 #include "due/DuePeriodScan.h"
 
 namespace bn {
@@ -23,11 +24,15 @@ struct CalendarRequest {
   bool mondayFirst = false;
   Color color = Color::kAuto;  // kAuto: today highlighted on a terminal
   bool raw = false;            // the stored bytes and the code page's lines
+  // Pages in a file instead of the text grid; the width and colour are then
+  // the text grid's alone.
+  std::optional<GraphicTarget> graphic;
 };
 
 // Prints the calendar on standard output and any failure on standard error;
 // gives the exit status: 0, 1 when the file cannot be read or the output
-// cannot be written, 2 for a width too narrow (the caller adds the usage).
+// (text or pages) cannot be written, 2 for a width too narrow (the caller
+// adds the usage).
 int RunCalendar(const CalendarRequest& request);
 
 // Each day's due entries of `month`/`year` in file order, what
