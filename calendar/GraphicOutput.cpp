@@ -20,7 +20,8 @@
 
 #include "cli/BufferedWriter.h"
 #include "platform/os/FatalSignals.h"
-#include "platform/os/InFlightFiles.h"
+#include "platform/os/FileOps.h"
+#include "platform/os/SideFile.h"
 
 namespace bn {
 namespace {
@@ -32,6 +33,7 @@ constexpr int kCannotWrite = 1;
 constexpr double kPngDotsPerInch = 150;
 constexpr double kPointsPerInch = 72;
 constexpr std::size_t kFileBuffer = 256 * 1024;
+constexpr mode_t kNewFileMode = 0666;  // less the umask, as for any new file
 constexpr const char* kCreator = "bellnotes-due (BELLNOTES) 3.0";
 
 void SayCannotWrite(std::string_view name, std::string_view reason) {
@@ -82,14 +84,8 @@ class PageFile {
       return fd < 0 ? Fail(errno) : Start(fd, true);
     }
     target_ = target;
-    temp_ = TempFileBeside(target, getpid(), 0).string();
-    const int fd = open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      temp_.clear();
-      return Fail(errno);
-    }
-    RegisterInFlightFile(temp_.c_str());
-    return Start(fd, true);
+    if (!side_.Create(target_, kNewFileMode)) return Fail(errno);
+    return Start(side_.Fd(), false);
   }
 
   // For cairo's stream surfaces and its PNG writer.
@@ -102,16 +98,19 @@ class PageFile {
   // Everything out, on the disk, and under the file's name; false, with the
   // reason kept and nothing left beside the name, when any of it fails.
   bool Commit() {
-    bool ok = out_->Flush();
-    if (!ok) Fail(out_->error());
-    if (!temp_.empty()) {
-      if (ok && fsync(fd_) != 0) ok = Fail(errno);
-      if (close(fd_) != 0 && ok) ok = Fail(errno);
-      fd_ = -1;
-      if (ok && rename(temp_.c_str(), target_.c_str()) != 0) ok = Fail(errno);
-      if (!ok) unlink(temp_.c_str());
-      ForgetInFlightFile(temp_.c_str());
-      temp_.clear();
+    bool ok = out_->Flush() || Fail(out_->error());
+    if (!side_.Path().empty()) {
+      FileOps& ops = SystemFileOps();
+      ok = ok && (ops.Fsync(side_.Fd()) == 0 || Fail(errno));
+      ok = ok && (side_.Close() == 0 || Fail(errno));
+      ok = ok && (ops.Rename(side_.Path().c_str(), target_.c_str()) == 0 || Fail(errno));
+      if (!ok) {
+        side_.Discard();
+        return false;
+      }
+      side_.Forget();
+      // The new name lasts once the folder is on the disk too.
+      return SyncDirectory(ops, target_) || Fail(errno);
     }
     CloseOwned();
     return ok;
@@ -119,13 +118,7 @@ class PageFile {
 
   // Drops what was written beside the name.
   void Abandon() {
-    if (!temp_.empty()) {
-      close(fd_);
-      fd_ = -1;
-      unlink(temp_.c_str());
-      ForgetInFlightFile(temp_.c_str());
-      temp_.clear();
-    }
+    side_.Discard();
     CloseOwned();
   }
 
@@ -150,9 +143,11 @@ class PageFile {
     owned_ = false;
   }
 
-  std::string name_, target_, temp_;
+  std::string name_;
+  fs::path target_;
+  SideFile side_{SystemFileOps(), SideFile::Kind::kTemporary};
   int fd_ = -1;
-  bool owned_ = false;
+  bool owned_ = false;  // a pipe or device opened by name, closed when done
   std::unique_ptr<BufferedWriter> out_;
   int error_ = 0;
 };

@@ -3,6 +3,7 @@
 //
 //   bellnotes-due [--raw] [--file PATH] [START [DAYS]]
 //   bellnotes-due --calendar [--monday] [--width N] [--color[=WHEN]] [--raw]
+//                 [--pdf|--svg|--png FILE [--paper a4|letter]]
 //                 [--file PATH] [MM/YYYY [MONTHS]]
 
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "calendar/CalendarCommand.h"
+#include "calendar/GraphicOutput.h"
 #include "cli/ArgumentParser.h"
 #include "cli/BufferedWriter.h"
 #include "cli/CommandLimits.h"
@@ -79,9 +81,17 @@ constexpr std::string_view kHelp =
     "               default: on a terminal); --color alone is always\n"
     "  Box lines are drawn with the locale's line characters in UTF-8, with\n"
     "  + - | otherwise, and in code page 437 with --raw.\n"
+    "  --pdf FILE   the calendar as pages to print or pin up instead: a landscape\n"
+    "               page a month in one PDF file; - for standard output\n"
+    "  --svg FILE, --png FILE\n"
+    "               the same pages as images, a file a month: for more than one\n"
+    "               month, FILE with -YYYY-MM before its extension; - for one\n"
+    "  --paper a4|letter\n"
+    "               the pages' paper (default: the locale's, else A4)\n"
     "\n"
     "Exit status: 0 when the report was printed; 1 when the file cannot be read\n"
-    "or the report not written; 2 for a bad argument or too narrow a calendar.\n";
+    "or the report or the calendar's pages not written; 2 for a bad argument or\n"
+    "too narrow a calendar.\n";
 
 enum class Action { kReport, kCalendar, kHelp, kVersion, kBadArguments };
 
@@ -93,6 +103,7 @@ struct Request {
   std::int32_t days = 1;
   bool raw = false;  // the stored bytes, unconverted
   CalendarRequest calendar;
+  std::optional<Paper> paper;  // for the calendar's pages
 };
 
 // MM/DD/YYYY naming a real day: the shape, the program's own date check, and
@@ -188,6 +199,16 @@ Request CalendarArguments(Request request, const std::vector<std::string_view>& 
           kLastYear * 12 + 11) {
     return BadArguments("the calendar would run past 12/9999");
   }
+  std::optional<GraphicTarget>& pages = request.calendar.graphic;
+  if (request.paper && !pages) return BadArguments("option --paper needs --pdf, --svg or --png");
+  if (pages) {
+    pages->paper = request.paper;
+    if (pages->file == kStandardOutputName &&
+        !FitsStandardOutput(pages->format, request.calendar.months)) {
+      return BadArguments("standard output takes one month's image; give a file name for " +
+                          std::to_string(request.calendar.months) + " months");
+    }
+  }
   return request;
 }
 
@@ -248,6 +269,37 @@ Step SetMonday(Arguments& arguments, Value) {
   return GoOn();
 }
 
+// The calendar as pages, in the format its option names.
+Step SetPages(Arguments& arguments, GraphicFormat format, std::string_view option, Value file) {
+  if (file->empty()) return Bad("a calendar's pages need a file name, or - for standard output");
+  if (arguments.request.calendar.graphic) {
+    return Bad("only one of --pdf, --svg and --png may be given");
+  }
+  arguments.request.calendar.graphic = GraphicTarget{format, std::string(*file), std::nullopt};
+  arguments.calendarOnly = option;
+  return GoOn();
+}
+Step SetPdf(Arguments& arguments, Value file) {
+  return SetPages(arguments, GraphicFormat::kPdf, "--pdf", file);
+}
+Step SetSvg(Arguments& arguments, Value file) {
+  return SetPages(arguments, GraphicFormat::kSvg, "--svg", file);
+}
+Step SetPng(Arguments& arguments, Value file) {
+  return SetPages(arguments, GraphicFormat::kPng, "--png", file);
+}
+
+Step SetPaper(Arguments& arguments, Value name) {
+  for (const auto& [known, paper] : {std::pair{"a4", Paper::kA4}, {"letter", Paper::kLetter}}) {
+    if (*name == known) {
+      arguments.request.paper = paper;
+      arguments.calendarOnly = "--paper";
+      return GoOn();
+    }
+  }
+  return Bad("bad paper " + Quoted(*name) + ", expected a4 or letter");
+}
+
 Step SetFile(Arguments& arguments, Value file) {
   arguments.request.file = std::string(*file);
   return GoOn();
@@ -267,6 +319,10 @@ constexpr Option<Arguments> kOptions[] = {
     {"--monday",   Takes::kNothing,       {},                                         SetMonday},
     {"--width",    Takes::kValue,         "option --width needs a number of columns", SetWidth},
     {"--color",    Takes::kOptionalValue, {},                                         SetColor},
+    {"--pdf",      Takes::kValue,         "option --pdf needs a file name",           SetPdf},
+    {"--svg",      Takes::kValue,         "option --svg needs a file name",           SetSvg},
+    {"--png",      Takes::kValue,         "option --png needs a file name",           SetPng},
+    {"--paper",    Takes::kValue,         "option --paper needs a4 or letter",        SetPaper},
     {kFileOption,  Takes::kValue,         kFileNeedsName,                             SetFile},
 };
 // clang-format on
