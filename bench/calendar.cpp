@@ -25,55 +25,17 @@
 #include <vector>
 
 #include "bench/BenchFiles.h"
-#include "bench/GeneratedOutfile.h"
-#include "platform/screen/Cp437Encoder.h"
-#include "cli/BufferedWriter.h"
+#include "bench/CalendarYear.h"
 #include "calendar/CalendarCommand.h"
 #include "calendar/CalendarGrid.h"
+#include "cli/BufferedWriter.h"
 #include "due/DuePeriodScan.h"
+#include "platform/screen/Cp437Encoder.h"
 #include "report/DueReportWriter.h"
 
 namespace bn {
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr std::size_t kReminders = 100000;
-constexpr const char* kYearStart = "01/01/1993";
-constexpr int kYearDays = 365;
-
-const fs::path& Outfile() {
-  static const fs::path file = [] {
-    const fs::path f =
-        fs::temp_directory_path() / ("bellnotes-calendar-bench-" + std::to_string(getpid()));
-    std::ofstream(f, std::ios::binary) << GenerateOutfile(kReminders, kReminders);
-    return f;
-  }();
-  return file;
-}
-
-const Cp437Encoder& Utf8() {
-  static const Cp437Encoder encoder = Cp437Encoder::ForCharset("UTF-8");
-  return encoder;
-}
-
-DuePeriodScan ReadYear() {
-  FileError error;
-  std::optional<DuePeriodScan> scan =
-      DuePeriodScan::TryReadForPeriod(Outfile(), kYearStart, kYearDays, error);
-  if (!scan) std::abort();
-  return std::move(*scan);
-}
-
-void WriteCalendarYear(int fd, int width) {
-  CalendarGrid grid;
-  grid.width = width;
-  grid.encoder = &Utf8();
-  const DuePeriodScan scan = ReadYear();
-  BufferedWriter out(fd);
-  WriteCalendar(scan, 1, 1993, 12, grid, out);
-  if (!out.Flush()) std::abort();
-}
 
 void WriteListYear(int fd) {
   const DuePeriodScan scan = ReadYear();
@@ -96,13 +58,6 @@ void BM_ListYear(benchmark::State& state) {
 
 BENCHMARK(BM_ListYear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalendarYear)->Arg(80)->Arg(132)->Unit(benchmark::kMillisecond);
-
-double MillisecondsOf(const std::function<void()>& run) {
-  const auto start = std::chrono::steady_clock::now();
-  run();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-      .count();
-}
 
 // Each grid against a list run just before it.
 void SummarisePairs() {

@@ -4,6 +4,8 @@
 //
 // For 100,000 reminders in the mix of the due report's benchmark, 1993:
 //   PdfYear    12 month pages in one PDF, on A4
+//   PdfYearFreshFonts  the same with the fonts found and loaded afresh, as
+//              in a new process
 //   GridYear   the 12 month grids at 80 columns
 // The summary at the end gives the PDF's time over the grid's, measured in
 // pairs run one after the other, so that a busy machine slows both of a pair
@@ -26,7 +28,7 @@
 #include <vector>
 
 #include "bench/BenchFiles.h"
-#include "bench/GeneratedOutfile.h"
+#include "bench/CalendarYear.h"
 #include "calendar/CalendarCommand.h"
 #include "calendar/CalendarGrid.h"
 #include "calendar/GraphicOutput.h"
@@ -39,39 +41,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kReminders = 100000;
-constexpr const char* kYearStart = "01/01/1993";
-constexpr int kYearDays = 365;
 constexpr int kGridWidth = 80;
-
-const fs::path& Outfile() {
-  static const fs::path file = [] {
-    const fs::path f =
-        fs::temp_directory_path() / ("bellnotes-calendar-pdf-bench-" + std::to_string(getpid()));
-    std::ofstream(f, std::ios::binary) << GenerateOutfile(kReminders, kReminders);
-    return f;
-  }();
-  return file;
-}
-
-DuePeriodScan ReadYear() {
-  FileError error;
-  std::optional<DuePeriodScan> scan =
-      DuePeriodScan::TryReadForPeriod(Outfile(), kYearStart, kYearDays, error);
-  if (!scan) std::abort();
-  return std::move(*scan);
-}
-
-void WriteGridYear(int fd) {
-  static const Cp437Encoder utf8 = Cp437Encoder::ForCharset("UTF-8");
-  CalendarGrid grid;
-  grid.width = kGridWidth;
-  grid.encoder = &utf8;
-  const DuePeriodScan scan = ReadYear();
-  BufferedWriter out(fd);
-  WriteCalendar(scan, 1, 1993, 12, grid, out);
-  if (!out.Flush()) std::abort();
-}
 
 void WritePdfYear(const std::string& file) {
   const DuePeriodScan scan = ReadYear();
@@ -81,22 +51,24 @@ void WritePdfYear(const std::string& file) {
 
 void BM_GridYear(benchmark::State& state) {
   const NullSink sink;
-  for (auto _ : state) WriteGridYear(sink.fd);
+  for (auto _ : state) WriteCalendarYear(sink.fd, kGridWidth);
 }
 
 void BM_PdfYear(benchmark::State& state) {
   for (auto _ : state) WritePdfYear("/dev/null");
 }
 
+// As a fresh process finds it: the fonts looked up and loaded again.
+void BM_PdfYearFreshFonts(benchmark::State& state) {
+  for (auto _ : state) {
+    ReleaseGraphicFonts();
+    WritePdfYear("/dev/null");
+  }
+}
+
 BENCHMARK(BM_GridYear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdfYear)->Unit(benchmark::kMillisecond);
-
-double MillisecondsOf(const std::function<void()>& run) {
-  const auto start = std::chrono::steady_clock::now();
-  run();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-      .count();
-}
+BENCHMARK(BM_PdfYearFreshFonts)->Unit(benchmark::kMillisecond);
 
 // Each PDF against a grid run just before it, and the size of one PDF as a
 // file.
@@ -105,7 +77,7 @@ void SummarisePairs() {
   const NullSink sink;
   std::vector<double> ratios, grids, pdfs;
   for (int i = 0; i < kWarmUps + kPairs; ++i) {
-    const double grid = MillisecondsOf([&] { WriteGridYear(sink.fd); });
+    const double grid = MillisecondsOf([&] { WriteCalendarYear(sink.fd, kGridWidth); });
     const double pdf = MillisecondsOf([&] { WritePdfYear("/dev/null"); });
     if (i < kWarmUps) continue;
     grids.push_back(grid);

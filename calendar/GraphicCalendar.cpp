@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/screen/Cp437Encoder.h"
 #include "store/TimeConversions.h"
@@ -248,37 +249,49 @@ Paper PaperOfSheet(int heightMm, int widthMm) {
   return heightMm == 279 && widthMm == 216 ? Paper::kLetter : Paper::kA4;
 }
 
-namespace {
-
 // Each day's box as the scan goes through the month.
-class MonthBoxes final : public DueScanOutput {
+class DayBoxReader::Output final : public DueScanOutput {
  public:
-  MonthBoxes(std::vector<DayBox>& days, std::size_t mostShown)
-      : days_(days), mostShown_(mostShown) {}
+  Output(DayBoxReader& reader, std::vector<DayBox>& days) : reader_(reader), days_(days) {}
 
   void BeginDay(const ReportDay&) override { days_.emplace_back(); }
   void Due(const DueEntry& entry) override {
     DayBox& box = days_.back();
-    if (IsSpan(entry)) {
+    const Kind kind = KindOf(entry);
+    if (kind == Kind::kSpan) {
       box.spans.push_back(entry);
       return;
     }
-    if (box.otherCount++ < mostShown_) box.others.push_back(entry);
-    box.holiday = box.holiday || IsHoliday(entry);
+    if (box.otherCount++ < reader_.mostShown_) box.others.push_back(entry);
+    box.holiday = box.holiday || kind == Kind::kHoliday;
   }
 
  private:
+  enum class Kind : std::uint8_t { kUnknown, kSpan, kHoliday, kOther };
+
+  Kind KindOf(const DueEntry& entry) {
+    std::vector<std::uint8_t>& kinds = reader_.kinds_;
+    if (entry.indexSlot < kinds.size() && kinds[entry.indexSlot] != 0) {
+      return static_cast<Kind>(kinds[entry.indexSlot]);
+    }
+    const Kind kind = IsSpan(entry)      ? Kind::kSpan
+                      : IsHoliday(entry) ? Kind::kHoliday
+                                         : Kind::kOther;
+    if (entry.indexSlot < kinds.size()) kinds[entry.indexSlot] = static_cast<std::uint8_t>(kind);
+    return kind;
+  }
+
+  DayBoxReader& reader_;
   std::vector<DayBox>& days_;
-  std::size_t mostShown_;
 };
 
-}  // namespace
+DayBoxReader::DayBoxReader(const DuePeriodScan& scan, std::size_t mostShown)
+    : scan_(scan), mostShown_(mostShown), kinds_(scan.SlotCount(), 0) {}
 
-std::vector<DayBox> GraphicMonthBoxes(const DuePeriodScan& scan, int month, int year,
-                                      std::size_t mostShown) {
+std::vector<DayBox> DayBoxReader::Month(int month, int year) {
   std::vector<DayBox> days;
-  MonthBoxes boxes(days, mostShown);
-  scan.Run(JulianToDateText(DateToJulian(month, 1, year)), DaysInMonth(month, year), boxes);
+  Output output(*this, days);
+  scan_.Run(JulianToDateText(DateToJulian(month, 1, year)), DaysInMonth(month, year), output);
   return days;
 }
 
@@ -310,7 +323,8 @@ class GraphicCalendar::Impl {
                        double height);
   bool AllFit(const DayBox& box, std::size_t size, const Rect& area);
   Lanes PlanLanes(const MonthGrid& grid, int week);
-  std::vector<double> LaneHeights(const MonthGrid& grid, const Lanes& lanes, std::size_t size);
+  std::vector<double> LaneHeights(const MonthGrid& grid, const Lanes& lanes, std::size_t size,
+                                  double room);
   void DrawBars(cairo_t* cr, const MonthGrid& grid, int week, const Lanes& lanes);
   void DrawBox(cairo_t* cr, const Rect& area, const DayBox& box, int hiddenSpans);
   void DrawWeek(cairo_t* cr, const MonthGrid& grid, int week);
@@ -382,16 +396,16 @@ GraphicCalendar::Impl::Lanes GraphicCalendar::Impl::PlanLanes(const MonthGrid& g
   Lanes lanes;
   // A span's run in the week: the days on which the same line is due, one
   // after another.
+  std::unordered_map<std::size_t, std::size_t> byLine;  // the spans by their line
   for (int c = 0; c < kDays; ++c) {
     const int day = grid.DayAt(week, c);
     if (!grid.InMonth(day)) continue;
     for (const DueEntry& entry : BoxOf(day).spans) {
-      auto running = std::find_if(lanes.spans.begin(), lanes.spans.end(), [&](const Span& s) {
-        return s.last == c - 1 && s.entry->linePosition == entry.linePosition;
-      });
-      if (running != lanes.spans.end()) {
-        running->last = c;
+      const auto [at, added] = byLine.try_emplace(entry.linePosition, lanes.spans.size());
+      if (!added && lanes.spans[at->second].last == c - 1) {
+        lanes.spans[at->second].last = c;
       } else {
+        at->second = lanes.spans.size();
         lanes.spans.push_back({c, c, &entry, 0});
       }
     }
@@ -416,7 +430,7 @@ GraphicCalendar::Impl::Lanes GraphicCalendar::Impl::PlanLanes(const MonthGrid& g
     const double least =
         static_cast<double>(lanes.count) * (lineHeight_[lanes.size] + kBarTextPad + kLaneGap);
     if (lanes.size < kSmallest && least > room) continue;
-    const std::vector<double> heights = LaneHeights(grid, lanes, lanes.size);
+    const std::vector<double> heights = LaneHeights(grid, lanes, lanes.size, room);
     lanes.top.clear();
     lanes.height.clear();
     double used = 0;
@@ -432,9 +446,13 @@ GraphicCalendar::Impl::Lanes GraphicCalendar::Impl::PlanLanes(const MonthGrid& g
 
 // Each lane as tall as its tallest bar's text, wrapped to the bar.
 std::vector<double> GraphicCalendar::Impl::LaneHeights(const MonthGrid& grid, const Lanes& lanes,
-                                                       std::size_t size) {
+                                                       std::size_t size, double room) {
   std::vector<double> heights(lanes.count, 0);
+  // Past this many lanes none fits, whatever its text: those are not set.
+  const auto most =
+      static_cast<std::size_t>(room / (lineHeight_[size] + kBarTextPad + kLaneGap)) + 1;
   for (const Span& span : lanes.spans) {
+    if (static_cast<std::size_t>(span.lane) >= most) continue;
     const double width =
         (span.last - span.first + 1) * grid.boxWidth - 2 * kBarInset - 2 * kBarTextPad;
     scratch_ = TextOf(*span.entry, utf8_);

@@ -14,12 +14,14 @@
 //
 //   GraphicCalendar calendar(scan.SlotCount());
 //   const PageSize page = LandscapePage(Paper::kA4);
-//   const auto days = GraphicMonthBoxes(scan, 2, 1992, GraphicCalendar::MostShown(page));
+//   DayBoxReader boxes(scan, GraphicCalendar::MostShown(page));
+//   const std::vector<DayBox> days = boxes.Month(2, 1992);
 //   calendar.DrawMonth(cr, page, {2, 1992, false, today, &days});  // one page
 
 #include <cairo.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -55,11 +57,22 @@ struct DayBox {
   bool holiday = false;          // a holiday among them
 };
 
-// Each day's box of `month` (1-12) of `year`, with the days of the text
-// grid: the scan's entries of each day, in order, keeping `mostShown` of the
-// others. The scan holds at least the month's days.
-std::vector<DayBox> GraphicMonthBoxes(const DuePeriodScan& scan, int month, int year,
-                                      std::size_t mostShown);
+// Each day's box of a month, with the days of the text grid: the scan's
+// entries of each day, in order, keeping `mostShown` of the others. The kind
+// of each line (a span, a holiday, another) is kept by its index slot, so
+// that a day of thousands of reminders is sorted without reading each one.
+class DayBoxReader {
+ public:
+  DayBoxReader(const DuePeriodScan& scan, std::size_t mostShown);
+  // `month` (1-12) of `year`, whose days the scan holds.
+  std::vector<DayBox> Month(int month, int year);
+
+ private:
+  class Output;
+  const DuePeriodScan& scan_;
+  std::size_t mostShown_;
+  std::vector<std::uint8_t> kinds_;  // by index slot; 0 while not known
+};
 
 struct GraphicMonth {
   int month = 1;  // 1-12

@@ -168,19 +168,22 @@ bool Finish(cairo_surface_t* surface, PageFile& file) {
 // The months' entries one at a time, as their pages are drawn.
 class MonthPages {
  public:
-  explicit MonthPages(const GraphicCalendarRun& run)
-      : run_(run), calendar_(run.scan->SlotCount()) {}
+  MonthPages(const GraphicCalendarRun& run, PageSize page)
+      : run_(run),
+        calendar_(run.scan->SlotCount()),
+        boxes_(*run.scan, GraphicCalendar::MostShown(page)) {}
 
   void Draw(cairo_t* cr, PageSize page, int index) {
     int month = run_.month, year = run_.year;
     AddMonths(month, year, index);
-    days_ = GraphicMonthBoxes(*run_.scan, month, year, GraphicCalendar::MostShown(page));
+    days_ = boxes_.Month(month, year);
     calendar_.DrawMonth(cr, page, {month, year, run_.mondayFirst, run_.today, &days_});
   }
 
  private:
   const GraphicCalendarRun& run_;
   GraphicCalendar calendar_;
+  DayBoxReader boxes_;
   std::vector<DayBox> days_;
 };
 
@@ -202,7 +205,7 @@ int WritePdf(const GraphicCalendarRun& run, PageSize page, const std::string& na
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_SUBJECT, subject.c_str());
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, kCreator);
   cairo_t* cr = cairo_create(surface);
-  MonthPages pages(run);
+  MonthPages pages(run, page);
   for (int i = 0; i < run.months; ++i) {
     pages.Draw(cr, page, i);
     cairo_show_page(cr);
@@ -263,6 +266,10 @@ bool WriteImage(GraphicFormat format, MonthPages& pages, PageSize page, int inde
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\n";
 }
+// Quietly: a program's output is no place for the list of what was let pass.
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0";
+}
 #endif
 
 void ReleaseGraphicFonts() {
@@ -299,7 +306,7 @@ int WriteGraphicCalendar(const GraphicCalendarRun& run, const GraphicTarget& tar
   InstallFatalSignalHandlers();
   const PageSize page = LandscapePage(target.paper.value_or(LocalePaper()));
   if (target.format == GraphicFormat::kPdf) return WritePdf(run, page, target.file);
-  MonthPages pages(run);
+  MonthPages pages(run, page);
   for (int i = 0; i < run.months; ++i) {
     int month = run.month, year = run.year;
     AddMonths(month, year, i);

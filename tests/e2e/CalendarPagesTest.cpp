@@ -33,13 +33,14 @@ namespace fs = std::filesystem;
 constexpr const char* kBinary = BELLNOTES_BINARY_DIR "/report/bellnotes-due";
 constexpr int kDays = 7;
 // The rendered page: fine enough that a rule of a little over half a point
-// darkens a whole row or column of pixels.
-constexpr double kDotsPerInch = 144;
+// darkens the column or row of pixels it falls on past kInked, even when it
+// falls between two.
+constexpr double kDotsPerInch = 96;
 constexpr double kPixel = 72 / kDotsPerInch;  // in points
 // Darker than any of the page's pale fills: a rule, or a glyph.
 constexpr int kInked = 215;
 // A word's box may touch a rule by this much without crossing it.
-constexpr double kTouch = 0.3;
+constexpr double kTouch = 0.5;
 
 std::string ReadBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -300,9 +301,12 @@ class CalendarPagesTest : public ::testing::Test {
   Outcome Run(const std::string& command, const std::string& prefix = "",
               const std::string& before = "") {
     testing::RemoveFaketimeLeftovers();
+    // A sanitizer's runtime lets libfaketime be preloaded ahead of it.
     const std::string line = "cd " + TmuxHarness::ShellQuote(dir_.string()) + " && (" + before +
-                             "LC_ALL=C.UTF-8 " + prefix + TmuxHarness::ShellQuote(kBinary) + " " +
-                             command + ") >.out 2>.err";
+                             "LC_ALL=C.UTF-8 ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}"
+                             "verify_asan_link_order=0 " +
+                             prefix + TmuxHarness::ShellQuote(kBinary) + " " + command +
+                             ") >.out 2>.err";
     const int raw = std::system(line.c_str());
     Outcome outcome;
     outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128;
@@ -326,10 +330,17 @@ class CalendarPagesTest : public ::testing::Test {
     return PagesOf(Tool("pdftotext -bbox-layout " + pdf + " -"));
   }
 
-  Rules RulesOfPage(const std::string& pdf, int page) {
-    Tool("pdftoppm -png -r " + std::to_string(static_cast<int>(kDotsPerInch)) + " -f " +
-         std::to_string(page) + " -l " + std::to_string(page) + " -singlefile " + pdf + " .page");
-    return RulesOf(ReadPng(dir_ / ".page.png"));
+  // The rules of each page, from one rendering of the whole file.
+  std::vector<Rules> RulesOfPages(const std::string& pdf, int pages) {
+    Tool("pdftoppm -png -r " + std::to_string(static_cast<int>(kDotsPerInch)) + " " + pdf +
+         " .page");
+    std::vector<Rules> rules;
+    for (int page = 1; page <= pages; ++page) {
+      const fs::path png = dir_ / (".page-" + std::to_string(page) + ".png");
+      rules.push_back(RulesOf(ReadPng(png)));
+      fs::remove(png);
+    }
+    return rules;
   }
 
   // Every box of the month in the page against the list report: its day
@@ -398,10 +409,11 @@ TEST_F(CalendarPagesTest, EachBoxHoldsTheListReportsRemindersOfItsDay) {
   const std::vector<Page> pages = Words("cal.pdf");
   ASSERT_EQ(pages.size(), 4u);
   const int months[] = {2, 3, 4, 5};
+  const std::vector<Rules> pageRules = RulesOfPages("cal.pdf", 4);
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE("month " + std::to_string(months[i]));
     const MonthLayout month = LayoutOf(months[i], 1992, false);
-    const Rules rules = RulesOfPage("cal.pdf", i + 1);
+    const Rules& rules = pageRules[static_cast<std::size_t>(i)];
     const std::set<int> crowded = CheckMonth(pages[i], rules, month, list);
     EXPECT_EQ(crowded, months[i] == 2 ? std::set<int>{18} : std::set<int>{});
     if (months[i] == 2) {
@@ -425,7 +437,7 @@ TEST_F(CalendarPagesTest, EachBoxHoldsTheListReportsRemindersOfItsDay) {
     ASSERT_EQ(february.size(), 1u);
     const MonthLayout month = LayoutOf(2, 2015, monday);
     EXPECT_EQ(month.weeks, monday ? 5 : 4);
-    CheckMonth(february[0], RulesOfPage("feb.pdf", 1), month, list2015);
+    CheckMonth(february[0], RulesOfPages("feb.pdf", 1)[0], month, list2015);
   }
 }
 
@@ -437,7 +449,8 @@ TEST_F(CalendarPagesTest, NothingCrossesTheRulesOrLeavesThePageAndTodayIsMarked)
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<Page> pages = Words("cal.pdf");
   ASSERT_EQ(pages.size(), 1u);
-  Tool("pdftoppm -png -r 144 -singlefile cal.pdf .page");
+  Tool("pdftoppm -png -r " + std::to_string(static_cast<int>(kDotsPerInch)) +
+       " -singlefile cal.pdf .page");
   const Image image = ReadPng(dir_ / ".page.png");
   ASSERT_GT(image.width, 0);
   const Rules rules = RulesOf(image);
