@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -135,13 +136,6 @@ class TextSetter {
     pango_layout_get_size(layout_, &width, &height);
     return static_cast<double>(width) / PANGO_SCALE;
   }
-  // The logical width of the ink, for text set to a width but centred.
-  double InkedWidth() const {
-    PangoRectangle logical{};
-    pango_layout_get_extents(layout_, nullptr, &logical);
-    return static_cast<double>(logical.width) / PANGO_SCALE;
-  }
-
   void Show(cairo_t* cr, double x, double y, Ink ink) const {
     SetInk(cr, ink);
     cairo_move_to(cr, x, y);
@@ -584,6 +578,8 @@ bool GraphicCalendar::Impl::DrawMiniMonth(cairo_t* cr, const Rect& area, int mon
   text_.Set(title, size, true, 0);
   if (text_.Width() > area.width) size *= area.width / text_.Width();
   if (size < kMiniLeast) return false;
+  // In half points, so that the tables of a year share a few sizes of font.
+  size = std::floor(size * 2) / 2;
 
   const double row = size * kMiniLeading;
   text_.Set(title, size, true, area.width);
