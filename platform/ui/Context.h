@@ -1,8 +1,18 @@
 #pragma once
 // What every screen and command of the program reaches the outside through:
 // the console (screen, input, key hook), the clock, the printer, and the
-// directory that holds OUTFILE and MANUAL.HLP. Passed by reference; there are
-// no other globals.
+// directory that holds OUTFILE and MANUAL.HLP. Passed by reference.
+//
+// Outside it, fourteen variables in seven files of platform/ live for the
+// whole process, each where no Context can be handed on: what a signal
+// handler, an exit handler or the fatal error path needs (Fatal.cpp: the
+// cleanup and the failure being reported, five; FatalSignals.cpp: the
+// signals' cleanup and whether it is installed, two; InFlightFiles.cpp: the
+// temporary files a signal must remove; the ncurses backend: the terminal to
+// give back, the previous terminate handler and whether the exit handler is
+// registered, three; CommandPrinterPort.cpp: a failed print command's output,
+// kept for the fatal message), the counter that names side files
+// (SideFile.cpp) and the one set of system file operations (FileOps.cpp).
 
 #include <filesystem>
 
