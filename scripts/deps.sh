@@ -10,8 +10,9 @@ case "${1:-build}" in
   test) need+=(libgtest-dev libgmock-dev libbenchmark-dev tmux libfaketime util-linux dbus poppler-utils file
         imagemagick "${fuzz[@]}") ;;
   fuzz) need+=("${fuzz[@]}") ;;
-  # cpack -G DEB finds the package's dependencies with dpkg-shlibdeps and file.
-  package) need+=(dpkg-dev file) ;;
+  # cpack -G DEB finds the package's dependencies with dpkg-shlibdeps and file;
+  # lintian checks the package against Debian's policy.
+  package) need+=(dpkg-dev file lintian) ;;
 esac
 # Two runs at once (say, two checkouts building side by side) take turns,
 # rather than both asking apt-get and one failing on its lock.

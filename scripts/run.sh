@@ -6,6 +6,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh" build
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DBELLNOTES_TESTS=OFF -DBELLNOTES_BENCH=OFF >/dev/null
-cmake --build "$root/build" --target bellnotes bellnotes-due
+# Every program and the compressed manual pages, ready for cmake --install and
+# cpack.
+cmake --build "$root/build"
 cd "$root"
 exec "$root/build/app/bellnotes" "$@"

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "tests/e2e/BellnotesSession.h"
@@ -50,13 +51,26 @@ class InstallE2eTest : public BellnotesSession {
 TEST_F(InstallE2eTest, TheInstalledProgramShowsTheInstalledManualInAnEmptyDirectory) {
   TmuxHarness& tmux = Make();
   ASSERT_TRUE(Install());
-  for (const char* file : {"bin/bellnotes", "bin/bellnotes-due", "share/bellnotes/MANUAL.HLP",
-                           "share/man/man1/bellnotes.1", "share/man/man1/bellnotes-due.1"}) {
+  for (const char* file :
+       {"bin/bellnotes", "bin/bellnotes-due", "bin/bellnotes-ical", "share/bellnotes/MANUAL.HLP",
+        "share/man/man1/bellnotes.1.gz", "share/man/man1/bellnotes-due.1.gz",
+        "share/doc/bellnotes/copyright", "share/doc/bellnotes/changelog.gz"}) {
     EXPECT_TRUE(fs::is_regular_file(prefix_ / file)) << file;
   }
-  const std::string version =
-      TmuxHarness::ShellQuote((prefix_ / "bin/bellnotes-due").string()) + " --version >/dev/null";
-  EXPECT_EQ(std::system(version.c_str()), 0);
+  // Every manual page of the sources, each compressed, and nothing else.
+  std::set<std::string> sourcePages, installedPages;
+  for (const auto& page : fs::directory_iterator(fs::path(BELLNOTES_SOURCE_DIR) / "man")) {
+    sourcePages.insert(page.path().filename().string() + ".gz");
+  }
+  for (const auto& page : fs::directory_iterator(prefix_ / "share/man/man1")) {
+    installedPages.insert(page.path().filename().string());
+  }
+  EXPECT_EQ(installedPages, sourcePages);
+  for (const char* command : {"bin/bellnotes-due", "bin/bellnotes-ical"}) {
+    const std::string version =
+        TmuxHarness::ShellQuote((prefix_ / command).string()) + " --version >/dev/null";
+    EXPECT_EQ(std::system(version.c_str()), 0) << command;
+  }
 
   // Nowhere near the repository, and no manual of its own.
   ASSERT_FALSE(fs::exists(tmux.WorkDir() / "MANUAL.HLP"));
