@@ -68,6 +68,21 @@ struct Option {
   Step (*apply)(Target& target, std::optional<std::string_view> value) = nullptr;
 };
 
+// Handlers every command shares, for a target whose `request` has an
+// `action` and a `file`: --help and --version end the reading with their
+// action, and --file names the reminder file.
+template <auto action, class Target>
+Step StopFor(Target& target, std::optional<std::string_view>) {
+  target.request.action = action;
+  return Stop();
+}
+
+template <class Target>
+Step SetReminderFile(Target& target, std::optional<std::string_view> file) {
+  target.request.file = std::string(*file);
+  return GoOn();
+}
+
 template <class Target>
 struct CommandSyntax {
   std::span<const Option<Target>> options;

@@ -98,20 +98,9 @@ struct Arguments {
 
 using Value = std::optional<std::string_view>;
 
-Step AskHelp(Arguments& arguments, Value) {
-  arguments.request.action = Action::kHelp;
-  return Stop();
-}
-
-Step AskVersion(Arguments& arguments, Value) {
-  arguments.request.action = Action::kVersion;
-  return Stop();
-}
-
-Step SetFile(Arguments& arguments, Value file) {
-  arguments.request.file = std::string(*file);
-  return GoOn();
-}
+constexpr auto* AskHelp = &StopFor<Action::kHelp, Arguments>;
+constexpr auto* AskVersion = &StopFor<Action::kVersion, Arguments>;
+constexpr auto* SetFile = &SetReminderFile<Arguments>;
 
 // --holidays and --dry-run belong to one command each and are read only
 // after it.

@@ -223,6 +223,10 @@ struct Arguments {
 
 using Value = std::optional<std::string_view>;
 
+constexpr auto* AskHelp = &StopFor<Action::kHelp, Arguments>;
+constexpr auto* AskVersion = &StopFor<Action::kVersion, Arguments>;
+constexpr auto* SetFile = &SetReminderFile<Arguments>;
+
 Step SetWidth(Arguments& arguments, Value value) {
   int width = 0;
   if (!ParseWhole(*value, 1, 1000000000, width)) {
@@ -241,16 +245,6 @@ Step SetColor(Arguments& arguments, Value value) {
   }
   arguments.calendarOnly = "--color";
   return GoOn();
-}
-
-Step AskHelp(Arguments& arguments, Value) {
-  arguments.request.action = Action::kHelp;
-  return Stop();
-}
-
-Step AskVersion(Arguments& arguments, Value) {
-  arguments.request.action = Action::kVersion;
-  return Stop();
 }
 
 Step SetRaw(Arguments& arguments, Value) {
@@ -298,11 +292,6 @@ Step SetPaper(Arguments& arguments, Value name) {
     }
   }
   return Bad("bad paper " + Quoted(*name) + ", expected a4 or letter");
-}
-
-Step SetFile(Arguments& arguments, Value file) {
-  arguments.request.file = std::string(*file);
-  return GoOn();
 }
 
 Step TakePositional(Arguments& arguments, std::string_view argument) {
