@@ -16,7 +16,7 @@ int RunProgram(Context& context) {
   ShowTitleScreen(console);
   console.GetScreen().CursorOn();
   // Left by a copy that was killed outright; OUTFILE itself is whole.
-  RemoveDeadProcessesTempFiles(context.File(kReminderFileName));
+  RemoveAbandonedTempFiles(context.File(kReminderFileName));
   EnsureReminderFile(context.File(kReminderFileName));
   if (!context.globalKeyHook) context.globalKeyHook = MakeGlobalKeyHook(context);
   RunCommandLoop(context);

@@ -7,6 +7,8 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "app/CommandLine.h"
 #include "app/Program.h"
@@ -18,6 +20,18 @@
 #include "platform/os/PrinterTarget.h"
 #include "platform/ui/Console.h"
 #include "platform/ui/Context.h"
+#include "store/ReminderFile.h"
+
+namespace {
+
+// Said once the screen is given back: on the screen it would be painted over
+// at once.
+std::string gRestoredNotice;
+void KeepRestoredNotice(std::string_view line) {
+  gRestoredNotice.assign(line);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (const auto status = bn::AnswerCommandLine(argc, argv, std::cout, std::cerr)) return *status;
@@ -38,6 +52,7 @@ int main(int argc, char** argv) {
   context.machineInfo = &machineInfo;
   context.dataDirectory = bn::InstalledDataDirectory();
 
+  bn::SetRestoredNoticeSink(KeepRestoredNotice);
   int status = 0;
   try {
     status = bn::RunProgram(context);
@@ -50,5 +65,6 @@ int main(int argc, char** argv) {
     bn::FatalIoError(bn::ioerr::kDiskReadError, "reading OUTFILE");
   }
   terminal->Restore();
+  if (!gRestoredNotice.empty()) std::fprintf(stderr, "%s\n", gRestoredNotice.c_str());
   return status;
 }

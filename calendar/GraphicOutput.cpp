@@ -145,7 +145,7 @@ class PageFile {
 
   std::string name_;
   fs::path target_;
-  SideFile side_{SystemFileOps(), SideFile::Kind::kTemporary};
+  SideFile side_{SystemFileOps()};
   int fd_ = -1;
   bool owned_ = false;  // a pipe or device opened by name, closed when done
   std::unique_ptr<BufferedWriter> out_;

@@ -31,6 +31,8 @@ constexpr std::string_view kUndoingAppend = "undoing a short append to ";
 constexpr std::string_view kReading = "reading ";
 constexpr std::string_view kRewriting = "rewriting ";
 constexpr std::string_view kRemoving = "removing ";
+// Said after the place when no side file could be made for want of a name.
+constexpr std::string_view kNoNameFree = " (no temporary name was free)";
 
 constexpr mode_t kNewFileMode = 0666;  // less the umask, like any new file
 
@@ -109,38 +111,76 @@ bool ReadAll(FileOps& ops, int fd, std::string& bytes) {
   }
 }
 
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool Failed(FileError& error, int errnoValue, bool writing) {
+  error = ErrorOf(errnoValue, writing);
+  return false;
+}
+
+// A symbolic link is followed only when the user or the owner of its
+// directory owns it, as the kernel's protected_symlinks rule has it for
+// sticky directories: a link that another user put in a directory shared
+// with them must not lead this user's writes to a file of that user's
+// choosing. False with errno set (EACCES when the link is refused).
+bool MayFollow(FileOps& ops, const fs::path& file, const struct stat& link) {
+  if (link.st_uid == ::geteuid()) return true;
+  struct stat directory;
+  if (ops.Stat(DirectoryOf(file).c_str(), &directory) != 0) return false;
+  if (directory.st_uid == link.st_uid) return true;
+  errno = EACCES;
+  return false;
+}
+
+// Whether the name leads, now, to the open file: through a link only one
+// that may be followed. False with errno set when that cannot be told.
+bool NameLeadsTo(FileOps& ops, const fs::path& file, const struct stat& opened, bool& leads) {
+  struct stat named;
+  if (ops.Lstat(file.c_str(), &named) != 0) return false;
+  if (S_ISLNK(named.st_mode) &&
+      (!MayFollow(ops, file, named) || ops.Stat(file.c_str(), &named) != 0)) {
+    return false;
+  }
+  leads = SameFile(opened, named);
+  return true;
+}
+
+// The file a name leads to: the name itself, or the target of a symbolic
+// link that may be followed. A name that leads nowhere is left to the open
+// to report. False with errno set.
+bool FollowName(FileOps& ops, const fs::path& file, fs::path& target) {
+  target = file;
+  struct stat info;
+  if (ops.Lstat(file.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+  if (!MayFollow(ops, file, info)) return false;
+  std::error_code error;
+  target = fs::canonical(file, error);
+  errno = error.value();
+  return !error;
+}
+
 // Opens `file` and takes the lock, exclusive for writers, shared for
 // readers. A rewrite by another copy may have renamed a new file over the
 // name while this one waited for the lock on the old one; what is written
 // there would be lost and what is read there is old, so it opens the name
-// again. -1 with `error` set.
-int OpenLocked(FileOps& ops, const fs::path& file, int flags, int lock, bool writing,
-               FileError& error) {
+// again; so too when the name was changed to a link that may not be
+// followed. -1 with `error` set.
+int OpenLockedAt(FileOps& ops, const fs::path& file, int flags, int lock, bool writing,
+                 FileError& error) {
   for (;;) {
-    const int fd = OpenRegularFile(ops, file, flags, writing, error);
-    if (fd < 0) return -1;
-    struct stat opened, current;
-    if (ops.Flock(fd, lock) != 0 || ops.Fstat(fd, &opened) != 0 ||
-        ops.Stat(file.c_str(), &current) != 0) {
-      const int err = errno;
-      ops.Close(fd);
-      error = ErrorOf(err, writing);
+    ScopedFd fd(ops, OpenRegularFile(ops, file, flags, writing, error));
+    if (fd.Get() < 0) return -1;
+    struct stat opened;
+    bool leads = false;
+    if (ops.Flock(fd.Get(), lock) != 0 || ops.Fstat(fd.Get(), &opened) != 0 ||
+        !NameLeadsTo(ops, file, opened, leads)) {
+      Failed(error, errno, writing);
       return -1;
     }
-    if (opened.st_dev == current.st_dev && opened.st_ino == current.st_ino) return fd;
-    ops.Close(fd);
+    if (leads) return fd.Release();
   }
-}
-
-// The rename must replace the file the name points at, not a symbolic link
-// that the user put there.
-fs::path RewriteTarget(FileOps& ops, const fs::path& file) {
-  struct stat info;
-  if (ops.Lstat(file.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return file;
-  std::error_code error;
-  fs::path target = fs::canonical(file, error);
-  if (error) Fail(error.value(), false, kRewriting, file);
-  return target;
 }
 
 // Writes `bytes` over the whole of the open file and flushes them to disk;
@@ -150,16 +190,99 @@ bool Overwrite(FileOps& ops, int fd, std::string_view bytes) {
          ops.Fsync(fd) == 0;
 }
 
+void WriteNoticeLine(std::string_view line) {
+  std::string text(line);
+  text += '\n';
+  WriteAll(SystemFileOps(), STDERR_FILENO, text);
+}
+
+RestoredNoticeSink gRestoredNotice = WriteNoticeLine;
+
+// Puts the rollback copy back over `fd`, the file it was copied from (open
+// under the writers' lock), unless its writer still holds it; `current` is
+// the file's content and becomes the copy's. False with errno set.
+bool RestoreFrom(FileOps& ops, const fs::path& copy, int fd, std::string& current, bool& restored) {
+  ScopedFd held(ops, ops.Open(copy.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0));
+  // Gone meanwhile, held by a writer that still runs, or no file at all.
+  if (held.Get() < 0 || ops.Flock(held.Get(), LOCK_EX | LOCK_NB) != 0) return true;
+  struct stat opened, named;
+  if (ops.Fstat(held.Get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+      ops.Lstat(copy.c_str(), &named) != 0 || !SameFile(opened, named)) {
+    return true;
+  }
+  std::string old;
+  if (!ReadAll(ops, held.Get(), old)) return false;
+  if (old != current) {
+    const EndingSignalsHeld signalsHeld;
+    if (!Overwrite(ops, fd, old)) return false;
+    current = std::move(old);
+    restored = true;
+  }
+  return ops.Unlink(copy.c_str()) == 0 && SyncDirectory(ops, copy);
+}
+
+// A writer killed outright while it wrote the file over in place leaves its
+// rollback copy beside it, complete; whoever opens the file next puts that
+// back, under the writers' lock (a writer that still works holds it until
+// its copy is gone), and says so. False with `error` set.
+bool RestoreInterruptedChange(FileOps& ops, const fs::path& target, const fs::path& file,
+                              FileError& error) {
+  const std::vector<fs::path> copies = RollbackCopiesBeside(target);
+  if (copies.empty()) return true;
+  ScopedFd locked(ops, OpenLockedAt(ops, target, O_RDWR, LOCK_EX, true, error));
+  if (locked.Get() < 0) return false;
+  std::string current;
+  if (!ReadAll(ops, locked.Get(), current)) return Failed(error, errno, false);
+  bool restored = false;
+  for (const fs::path& copy : copies) {
+    if (!RestoreFrom(ops, copy, locked.Get(), current, restored)) {
+      return Failed(error, errno, true);
+    }
+  }
+  if (locked.Close() != 0) return Failed(error, errno, true);
+  if (restored) gRestoredNotice(file.filename().string() + std::string(kRestoredNotice));
+  return true;
+}
+
+// OpenLockedAt, once an interrupted change is put right.
+int OpenLocked(FileOps& ops, const fs::path& file, int flags, int lock, bool writing,
+               FileError& error) {
+  fs::path target;
+  if (!FollowName(ops, file, target)) {
+    Failed(error, errno, writing);
+    return -1;
+  }
+  if (!RestoreInterruptedChange(ops, target, file, error)) return -1;
+  return OpenLockedAt(ops, file, flags, lock, writing, error);
+}
+
+// The rename must replace the file the name points at, not a symbolic link
+// that the user put there.
+fs::path RewriteTarget(FileOps& ops, const fs::path& file, std::string_view operation) {
+  fs::path target;
+  if (!FollowName(ops, file, target)) Fail(errno, false, operation, file);
+  return target;
+}
+
+// Every name a side file may take stands already (left by copies killed
+// outright whose pid this one has now, or made by hand).
+[[noreturn]] void FailToCreate(int err, std::string_view operation, const fs::path& file) {
+  if (err != EEXIST) Fail(err, true, operation, file);
+  FatalIoError(ioerr::kAccessDenied,
+               std::string(operation) + file.filename().string() + std::string(kNoNameFree));
+}
+
 // The usual way: a new file that is complete on disk takes the name. False,
 // with nothing changed, when the new file cannot be made the old one's.
-bool ReplaceByRename(FileOps& ops, const fs::path& target, const fs::path& file, int locked,
-                     const struct stat& old, std::string_view bytes) {
-  SideFile temp(ops, SideFile::Kind::kTemporary);
+bool ReplaceByRename(FileOps& ops, const fs::path& target, const fs::path& file,
+                     std::string_view operation, int locked, const struct stat& old,
+                     std::string_view bytes) {
+  SideFile temp(ops);
   const auto fail = [&](int err) {
     temp.Discard();
-    Fail(err, true, kRewriting, file);
+    Fail(err, true, operation, file);
   };
-  if (!temp.Create(target, S_IRUSR | S_IWUSR)) fail(errno);
+  if (!temp.Create(target, S_IRUSR | S_IWUSR)) FailToCreate(errno, operation, file);
   if (!KeepOwnership(ops, locked, old, temp.Fd())) {
     temp.Discard();
     return false;
@@ -173,25 +296,34 @@ bool ReplaceByRename(FileOps& ops, const fs::path& target, const fs::path& file,
 
 // The careful editors' way, for a file whose owner, attributes or other
 // names a new file would not keep: a complete copy of the old content is
-// safe on disk beside it before the file itself is written over. When the
-// new content cannot be written, the old is put back; when that fails too,
-// the message names the copy that holds it. A signal that would end the
-// program waits while the file is written over, until the file is whole
-// again and the copy gone: a signal has no message to name the copy in.
-void RewriteInPlace(FileOps& ops, const fs::path& target, const fs::path& file, int locked,
-                    std::string_view oldBytes, std::string_view newBytes) {
-  SideFile copy(ops, SideFile::Kind::kCopy);
+// safe on disk beside it, under its rollback name, before the file itself
+// is written over. When the new content cannot be written, the old is put
+// back; when that fails too, the message names the copy that holds it. From
+// the moment the copy has its rollback name until it is gone, a signal that
+// would end the program waits; one that comes before goes with the copy
+// still unfinished. A kill that cannot wait leaves the rollback copy, which
+// whoever opens the file next puts back.
+void RewriteInPlace(FileOps& ops, const fs::path& target, const fs::path& file,
+                    std::string_view operation, int locked, std::string_view oldBytes,
+                    std::string_view newBytes) {
+  SideFile copy(ops);
   const auto fail = [&](int err) {
     copy.Discard();
-    Fail(err, true, kRewriting, file);
+    Fail(err, true, operation, file);
   };
-  if (!copy.Create(target, S_IRUSR | S_IWUSR)) fail(errno);
-  if (!FillAndSync(ops, copy, oldBytes) || !SyncDirectory(ops, copy.Path())) fail(errno);
+  if (!copy.Create(target, S_IRUSR | S_IWUSR)) FailToCreate(errno, operation, file);
+  if (!FillAndSync(ops, copy, oldBytes)) fail(errno);
   const EndingSignalsHeld held;
+  if (!copy.BecomeRollbackCopy(target)) {
+    if (errno != EEXIST) fail(errno);
+    copy.Discard();
+    FailToCreate(EEXIST, operation, file);
+  }
+  if (!SyncDirectory(ops, copy.Path())) fail(errno);
   if (!Overwrite(ops, locked, newBytes)) {
     const int err = errno;
     if (Overwrite(ops, locked, oldBytes)) fail(err);
-    const std::string place = std::string(kRewriting) + file.filename().string() +
+    const std::string place = std::string(operation) + file.filename().string() +
                               " (its old content is in " + copy.Path().filename().string() + ")";
     copy.Forget();
     FatalErrno(err, true, place);
@@ -201,7 +333,74 @@ void RewriteInPlace(FileOps& ops, const fs::path& target, const fs::path& file, 
   if (ops.Unlink(copyPath.c_str()) != 0) Fail(errno, true, kRemoving, copyPath);
 }
 
+// Replaces the file's content with what `make` returns for the content it
+// holds now, read under the writers' lock; see RewriteReminderFile.
+void ReplaceContent(const fs::path& file, std::string_view operation,
+                    const std::function<std::string(const std::string& oldBytes)>& make,
+                    FileOps& calls) {
+  RetryingFileOps ops(calls);
+  const fs::path target = RewriteTarget(ops, file, operation);
+  // Opened for writing although a rename may replace it: a file the user may
+  // not write is not theirs to replace either, and is left as it is.
+  FileError error;
+  ScopedFd locked(ops, OpenLocked(ops, target, O_RDWR, LOCK_EX, true, error));
+  if (locked.Get() < 0) Fail(error, operation, file);
+  std::string oldBytes;
+  struct stat old;
+  if (!ReadAll(ops, locked.Get(), oldBytes) || ops.Fstat(locked.Get(), &old) != 0) {
+    Fail(errno, false, operation, file);
+  }
+  const std::string newBytes = make(oldBytes);
+  // A second name would keep the old content under a rename.
+  if (old.st_nlink != 1 ||
+      !ReplaceByRename(ops, target, file, operation, locked.Get(), old, newBytes)) {
+    RewriteInPlace(ops, target, file, operation, locked.Get(), oldBytes, newBytes);
+  }
+  // Only now may another copy append: to the new content.
+  if (locked.Close() != 0) Fail(errno, false, operation, file);
+}
+
+// One line, in a single write under the lock.
+void AppendInOneWrite(const fs::path& file, const ReminderEntry& entry, FileOps& calls) {
+  RetryingFileOps ops(calls);
+  FileError error;
+  // Read access too: the last byte tells whether the file ends in a line end.
+  ScopedFd fd(ops, OpenLocked(ops, file, O_RDWR | O_APPEND, LOCK_EX, true, error));
+  if (fd.Get() < 0) Fail(error, kAppending, file);
+  const auto fail = [&](int err, std::string_view operation) {
+    fd.Close();
+    Fail(err, true, operation, file);
+  };
+  struct stat before;
+  if (ops.Fstat(fd.Get(), &before) != 0) fail(errno, kAppending);
+  std::string line;
+  if (before.st_size > 0) {
+    char last;
+    const ssize_t got = ops.Pread(fd.Get(), &last, 1, before.st_size - 1);
+    if (got != 1) fail(got < 0 ? errno : EIO, kAppending);
+    line = LineEndAfter(last);
+  }
+  line += JoinReminderEntry(entry);
+  line += kLineEnd;
+  const ssize_t written = ops.Write(fd.Get(), line.data(), line.size());
+  if (written != static_cast<ssize_t>(line.size())) {
+    const int err = written < 0 ? errno : ENOSPC;
+    // Part of a line would join the next one appended; take it back. The
+    // lock keeps other copies from having appended after it. When that fails
+    // the part stays, and the next append starts a line of its own after it.
+    if (written > 0 && ops.Ftruncate(fd.Get(), before.st_size) != 0) {
+      fail(errno, kUndoingAppend);
+    }
+    fail(err, kAppending);
+  }
+  if (fd.Close() != 0) Fail(errno, true, kAppending, file);
+}
+
 }  // namespace
+
+void SetRestoredNoticeSink(RestoredNoticeSink sink) {
+  gRestoredNotice = sink != nullptr ? sink : WriteNoticeLine;
+}
 
 const std::vector<std::string>& DefaultHolidayLines() {
   return kHolidayLines;
@@ -210,15 +409,23 @@ const std::vector<std::string>& DefaultHolidayLines() {
 void EnsureReminderFile(const fs::path& file, FileOps& calls) {
   RetryingFileOps ops(calls);
   struct stat info;
-  if (ops.Lstat(file.c_str(), &info) == 0) return;
+  if (ops.Lstat(file.c_str(), &info) == 0) {
+    // Put right at once, so that it is said before anything is shown.
+    FileError error;
+    fs::path target;
+    if (FollowName(ops, file, target) && !RestoreInterruptedChange(ops, target, file, error)) {
+      Fail(error, kReading, file);
+    }
+    return;
+  }
   if (errno != ENOENT) Fail(errno, false, kCreating, file);
 
-  SideFile temp(ops, SideFile::Kind::kTemporary);
+  SideFile temp(ops);
   const auto fail = [&](int err) {
     temp.Discard();
     Fail(err, true, kCreating, file);
   };
-  if (!temp.Create(file, kNewFileMode)) fail(errno);
+  if (!temp.Create(file, kNewFileMode)) FailToCreate(errno, kCreating, file);
   if (!FillAndSync(ops, temp, JoinLines(kHolidayLines))) fail(errno);
   const int err = NameWithoutReplacing(ops, temp.Path(), file);
   if (err == EEXIST) return;  // the other copy's file stands; ours goes
@@ -228,73 +435,45 @@ void EnsureReminderFile(const fs::path& file, FileOps& calls) {
 }
 
 void AppendReminderEntry(const fs::path& file, const ReminderEntry& entry, FileOps& ops) {
-  AppendReminderEntries(file, {entry}, ops);
+  AppendInOneWrite(file, entry, ops);
 }
 
 void AppendReminderEntries(const fs::path& file, const std::vector<ReminderEntry>& entries,
-                           FileOps& calls) {
+                           FileOps& ops) {
   if (entries.empty()) return;
-  RetryingFileOps ops(calls);
-  FileError error;
-  // Read access too: the last byte tells whether the file ends in a line end.
-  const int fd = OpenLocked(ops, file, O_RDWR | O_APPEND, LOCK_EX, true, error);
-  if (fd < 0) Fail(error, kAppending, file);
-  const auto fail = [&](int err, std::string_view operation) {
-    ops.Close(fd);
-    Fail(err, true, operation, file);
-  };
-  struct stat before;
-  if (ops.Fstat(fd, &before) != 0) fail(errno, kAppending);
-  std::string line;
-  if (before.st_size > 0) {
-    char last;
-    const ssize_t got = ops.Pread(fd, &last, 1, before.st_size - 1);
-    if (got != 1) fail(got < 0 ? errno : EIO, kAppending);
-    line = LineEndAfter(last);
-  }
+  if (entries.size() == 1) return AppendInOneWrite(file, entries.front(), ops);
+  std::string lines;
   for (const ReminderEntry& entry : entries) {
-    line += JoinReminderEntry(entry);
-    line += kLineEnd;
+    lines += JoinReminderEntry(entry);
+    lines += kLineEnd;
   }
-  const ssize_t written = ops.Write(fd, line.data(), line.size());
-  if (written != static_cast<ssize_t>(line.size())) {
-    const int err = written < 0 ? errno : ENOSPC;
-    // Part of a line would join the next one appended; take it back. The
-    // lock keeps other copies from having appended after it. When that fails
-    // the part stays, and the next append starts a line of its own after it.
-    if (written > 0 && ops.Ftruncate(fd, before.st_size) != 0) fail(errno, kUndoingAppend);
-    fail(err, kAppending);
-  }
-  if (ops.Close(fd) != 0) Fail(errno, true, kAppending, file);
+  // One write of many lines can be cut short by a kill while the system
+  // copies it; a new file that takes the name cannot.
+  ReplaceContent(
+      file, kAppending,
+      [&](const std::string& oldBytes) {
+        std::string bytes;
+        bytes.reserve(oldBytes.size() + kLineEnd.size() + lines.size());
+        bytes = oldBytes;
+        if (!oldBytes.empty()) bytes += LineEndAfter(oldBytes.back());
+        bytes += lines;
+        return bytes;
+      },
+      ops);
 }
 
 void RewriteReminderFile(
     const fs::path& file,
     const std::function<std::vector<std::string>(const std::vector<std::string>& currentLines)>&
         edit,
-    FileOps& calls) {
-  RetryingFileOps ops(calls);
-  const fs::path target = RewriteTarget(ops, file);
-  // Opened for writing although a rename may replace it: a file the user may
-  // not write is not theirs to replace either, and is left as it is.
-  FileError error;
-  ScopedFd locked(ops, OpenLocked(ops, target, O_RDWR, LOCK_EX, true, error));
-  if (locked.Get() < 0) Fail(error, kRewriting, file);
-  std::string oldBytes;
-  struct stat old;
-  if (!ReadAll(ops, locked.Get(), oldBytes) || ops.Fstat(locked.Get(), &old) != 0) {
-    Fail(errno, false, kRewriting, file);
-  }
-  const std::vector<std::string_view> views = SplitLines(oldBytes);
-  const std::string newBytes =
-      JoinLines(edit(std::vector<std::string>(views.begin(), views.end())));
-
-  // A second name would keep the old content under a rename.
-  if (old.st_nlink != 1 || !ReplaceByRename(ops, target, file, locked.Get(), old, newBytes)) {
-    RewriteInPlace(ops, target, file, locked.Get(), oldBytes, newBytes);
-  }
-  // Only now may another copy append: to the new content.
-  if (locked.Close() != 0) Fail(errno, false, kRewriting, file);
+    FileOps& ops) {
+  ReplaceContent(
+      file, kRewriting,
+      [&](const std::string& oldBytes) {
+        const std::vector<std::string_view> views = SplitLines(oldBytes);
+        return JoinLines(edit(std::vector<std::string>(views.begin(), views.end())));
+      },
+      ops);
 }
 
 int TryOpenForReading(const fs::path& file, FileError& error) {
@@ -305,17 +484,9 @@ int TryOpenForReading(const fs::path& file, FileError& error) {
 
 bool TryReadFileBytes(const fs::path& file, std::string& bytes, FileError& error) {
   RetryingFileOps ops(SystemFileOps());
-  const int fd = TryOpenForReading(file, error);
-  if (fd < 0) return false;
-  if (!ReadAll(ops, fd, bytes)) {
-    error = ErrorOf(errno, false);
-    ops.Close(fd);
-    return false;
-  }
-  if (ops.Close(fd) != 0) {
-    error = ErrorOf(errno, false);
-    return false;
-  }
+  ScopedFd fd(ops, TryOpenForReading(file, error));
+  if (fd.Get() < 0) return false;
+  if (!ReadAll(ops, fd.Get(), bytes) || fd.Close() != 0) return Failed(error, errno, false);
   return true;
 }
 

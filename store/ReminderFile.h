@@ -4,12 +4,17 @@
 // FatalIoError unless a Try* form is used; the place named in the message is
 // the operation and the file's name, e.g. "appending to OUTFILE".
 //
-// No write may lose what was there: creation and rewrite go through a
-// temporary file in the same directory that is flushed to disk before it
-// takes the name; an append is one write that is undone when it falls short.
+// No write may lose what was there, nor leave a torn file even when the
+// program is killed outright: creation, rewrite and an append of several
+// lines go through a temporary file in the same directory that is flushed
+// to disk before it takes the name; the append of one line is one write that
+// is undone when it falls short. A file rewritten in place keeps a rollback
+// copy beside it meanwhile, which whoever opens the file next puts back if
+// its writer was killed.
 // Appends and rewrites hold an advisory lock (flock on OUTFILE itself), so two
 // copies of the program in one directory lose nothing of each other's;
-// readers hold it shared. Only regular files are read or written: a FIFO or
+// readers hold it shared. A symbolic link is followed only when the user or
+// the owner of its directory owns it. Only regular files are read or written: a FIFO or
 // a device named OUTFILE is refused at once instead of blocking or never
 // ending.
 //
@@ -30,6 +35,15 @@ namespace bn {
 
 inline constexpr const char* kReminderFileName = "OUTFILE";
 
+// Follows the file's name in the line said when an interrupted change was put
+// right: "OUTFILE was restored from an interrupted change".
+inline constexpr std::string_view kRestoredNotice = " was restored from an interrupted change";
+// Where that line goes, without its line end: by default at once to standard
+// error; a full-screen program keeps it until the screen is given back.
+// nullptr restores the default.
+using RestoredNoticeSink = void (*)(std::string_view line);
+void SetRestoredNoticeSink(RestoredNoticeSink sink);
+
 // The eighteen built-in holiday lines, without line ends.
 const std::vector<std::string>& DefaultHolidayLines();
 
@@ -43,8 +57,11 @@ void EnsureReminderFile(const std::filesystem::path& file, FileOps& ops = System
 // that falls short is undone. The file must exist (it is not created here).
 void AppendReminderEntry(const std::filesystem::path& file, const ReminderEntry& entry,
                          FileOps& ops = SystemFileOps());
-// The same for several lines at once, all in the one write: a failure leaves
-// none of them. Nothing is done for none.
+// The same for several lines at once, all or none even when the program is
+// killed: the old content and the new lines go to a new file that takes the
+// name, as a rewrite's do (or in place, kept by a rollback copy, where a
+// rewrite would be). Nothing is done for none; one line is appended as
+// above.
 void AppendReminderEntries(const std::filesystem::path& file,
                            const std::vector<ReminderEntry>& entries,
                            FileOps& ops = SystemFileOps());
@@ -60,11 +77,10 @@ void AppendReminderEntries(const std::filesystem::path& file,
 // the original's owner, group, permission bits and extended attributes (its
 // ACL among them) and is renamed over it. Where those cannot all be kept, or
 // the file has more than one name, the file is written in place instead,
-// after a complete copy of its old content is on disk beside it; the copy
-// goes once the new content is. On any failure the old content stays whole
-// (or, failing even that, the message names the copy that holds it) and the
-// program ends. A symbolic link named `file` stays a link; its target is
-// rewritten.
+// after a complete copy of its old content is on disk beside it
+// ("OUTFILE.PID.N.old"); the copy goes once the new content is. On any failure the old content
+// stays whole (or, failing even that, the message names the copy that holds it) and the program
+// ends. A symbolic link named `file` stays a link; its target is rewritten.
 void RewriteReminderFile(
     const std::filesystem::path& file,
     const std::function<std::vector<std::string>(const std::vector<std::string>& currentLines)>&

@@ -1,7 +1,9 @@
 #include "platform/os/InFlightFiles.h"
 
+#include <fcntl.h>
 #include <limits.h>
-#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -58,9 +60,23 @@ bool IsTempFileName(std::string_view path) {
   return name.starts_with('.') && name.ends_with(kSuffix) && name.size() > 1 + kSuffix.size();
 }
 
-bool ProcessRuns(pid_t pid) {
-  // EPERM: it runs, as another user.
-  return ::kill(pid, 0) == 0 || errno != ESRCH;
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Its writer holds the lock from the file's creation until it has taken its
+// real name; a file nobody holds is one whose writer is gone, whatever its
+// pid says (which another PID namespace or host may have given). Only a
+// plain file: a directory or link of that name is nobody's temporary file.
+void RemoveIfAbandoned(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat held, named;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+      ::lstat(path.c_str(), &named) == 0 && SameFile(held, named)) {
+    ::unlink(path.c_str());
+  }
+  ::close(fd);
 }
 
 }  // namespace
@@ -95,20 +111,12 @@ void RemoveInFlightFiles() {
   }
 }
 
-void RemoveDeadProcessesTempFiles(const fs::path& file) {
+void RemoveAbandonedTempFiles(const fs::path& file) {
   const std::string name = file.filename().string();
-  const pid_t self = ::getpid();
   std::error_code error;
   for (fs::directory_iterator it(DirectoryOf(file), error), end; !error && it != end;
        it.increment(error)) {
-    const pid_t pid = TempFilePid(it->path().filename().string(), name);
-    if (pid <= 0 || (pid != self && ProcessRuns(pid))) continue;
-    std::error_code ignored;
-    // Only a plain file: a directory or link of that name is nobody's
-    // temporary file.
-    if (it->symlink_status(ignored).type() == fs::file_type::regular) {
-      fs::remove(it->path(), ignored);
-    }
+    if (TempFilePid(it->path().filename().string(), name) > 0) RemoveIfAbandoned(it->path());
   }
 }
 

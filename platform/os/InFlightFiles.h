@@ -3,7 +3,10 @@
 // is under way, named ".NAME.PID.N.tmp" after the file, the writing process
 // and a counter. A writer registers its temporary file for as long as it
 // exists under that name, so that a signal that ends the program removes it;
-// one left by a process killed outright is removed at the next start.
+// one left by a process killed outright is removed at the next start. The
+// writer holds an exclusive lock (flock) on it all that time, which tells a
+// live writer from a dead one where a pid cannot (another PID namespace,
+// another host).
 //
 // Only a file whose loss loses nothing may be registered or carry such a
 // name: the copy that holds a file's old content while the file itself is
@@ -30,9 +33,9 @@ void ForgetInFlightFile(const char* path);
 // Unlinks every registered file. Async-signal-safe: runs in signal handlers.
 void RemoveInFlightFiles();
 
-// Removes the temporary files beside `file` whose process no longer runs,
-// and those named after this process, which cannot be its own yet at start.
-// Errors are ignored: a file that cannot be removed now is tried again later.
-void RemoveDeadProcessesTempFiles(const std::filesystem::path& file);
+// Removes the temporary files beside `file` that no writer holds locked,
+// whatever pid their names carry. Errors are ignored: a file that cannot be
+// removed now is tried again later.
+void RemoveAbandonedTempFiles(const std::filesystem::path& file);
 
 }  // namespace bn

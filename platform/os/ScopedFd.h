@@ -3,6 +3,8 @@
 // exception, an early return); the fatal path exits without unwinding, and
 // the system closes it then.
 
+#include <cerrno>
+
 #include "platform/os/FileOps.h"
 
 namespace bn {
@@ -12,10 +14,20 @@ class ScopedFd {
   ScopedFd(FileOps& ops, int fd) : ops_(ops), fd_(fd) {}
   ScopedFd(const ScopedFd&) = delete;
   ScopedFd& operator=(const ScopedFd&) = delete;
+  // Keeps errno, so that the failure that led out is the one reported.
   ~ScopedFd() {
-    if (fd_ >= 0) ops_.Close(fd_);
+    if (fd_ < 0) return;
+    const int err = errno;
+    ops_.Close(fd_);
+    errno = err;
   }
   int Get() const { return fd_; }
+  // The caller closes it from now on.
+  int Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
   int Close() {
     const int fd = fd_;
     fd_ = -1;

@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,6 +9,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/os/InFlightFiles.h"
 #include "tests/store/StoreTestSupport.h"
@@ -57,29 +60,52 @@ TEST_F(InFlightFilesTest, RegisteredFilesAreRemovedAndForgottenOnesKept) {
   ForgetInFlightFile(kept.c_str());
 }
 
-TEST_F(InFlightFilesTest, StartRemovesTheTemporariesOfProcessesThatNoLongerRun) {
+// Whether a writer still works cannot be told by its pid (another PID
+// namespace, another host): only by the lock it holds on its temporary file.
+TEST_F(InFlightFilesTest, StartRemovesOnlyTheTemporariesThatNoWriterHolds) {
   const std::string dead = std::to_string(DeadPid());
   const std::string self = std::to_string(getpid());
   const std::string running = std::to_string(getppid());
-  const std::set<std::string> removed = {".OUTFILE." + dead + ".0.tmp",
-                                         ".OUTFILE." + dead + ".17.tmp",
-                                         // Cannot be this process's own yet.
-                                         ".OUTFILE." + self + ".0.tmp"};
-  const std::set<std::string> kept = {
-      "OUTFILE", ".OUTFILE." + running + ".0.tmp",
+  struct Case {
+    std::string name;
+    bool locked;
+    bool kept;
+  };
+  const std::vector<Case> cases = {
+      {".OUTFILE." + dead + ".0.tmp", false, false},
+      {".OUTFILE." + dead + ".17.tmp", false, false},
+      {".OUTFILE." + self + ".0.tmp", false, false},
+      {".OUTFILE." + running + ".0.tmp", false, false},
+      // A writer elsewhere whose pid no process has here, or this one's.
+      {".OUTFILE." + dead + ".1.tmp", true, true},
+      {".OUTFILE." + self + ".1.tmp", true, true},
       // Not temporary files of OUTFILE's.
-      ".OUTFILE." + dead + ".x.tmp", ".OUTFILE." + dead + ".tmp", ".OUTFILE.-1.0.tmp",
-      ".OTHER." + dead + ".0.tmp", ".OUTFILE." + dead + ".0.tmp.bak", "OUTFILE." + dead + ".0.tmp"};
-  for (const std::string& name : removed) Touch(name);
-  for (const std::string& name : kept) Touch(name);
+      {"OUTFILE", false, true},
+      {".OUTFILE." + dead + ".x.tmp", false, true},
+      {".OUTFILE." + dead + ".tmp", false, true},
+      {".OUTFILE.-1.0.tmp", false, true},
+      {".OTHER." + dead + ".0.tmp", false, true},
+      {".OUTFILE." + dead + ".0.tmp.bak", false, true},
+      {"OUTFILE." + dead + ".0.tmp", false, true},
+  };
+  std::vector<int> locks;
+  std::set<std::string> kept;
+  for (const Case& c : cases) {
+    Touch(c.name);
+    if (c.kept) kept.insert(c.name);
+    if (!c.locked) continue;
+    // Another open of the file: its lock holds against the clean-up's own.
+    locks.push_back(open((dir / c.name).c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(flock(locks.back(), LOCK_EX), 0);
+  }
   // A directory of that name is nobody's temporary file either.
-  const std::string directory = ".OUTFILE." + dead + ".1.tmp";
+  const std::string directory = ".OUTFILE." + dead + ".2.tmp";
   fs::create_directory(dir / directory);
+  kept.insert(directory);
 
-  RemoveDeadProcessesTempFiles(dir / "OUTFILE");
-  std::set<std::string> left = kept;
-  left.insert(directory);
-  EXPECT_EQ(testing::Entries(dir), left);
+  RemoveAbandonedTempFiles(dir / "OUTFILE");
+  for (const int fd : locks) close(fd);
+  EXPECT_EQ(testing::Entries(dir), kept);
 }
 
 }  // namespace

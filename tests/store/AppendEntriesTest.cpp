@@ -1,8 +1,9 @@
-// Several lines appended at once: one write, so that all of them or none
-// stand in the file.
+// Several lines appended at once: all of them or none stand in the file.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -24,20 +25,35 @@ const std::vector<ReminderEntry> kTwo = {
     {" ", "X", "12011992-12241992  ", "    ", "Shop"},
 };
 
-TEST_F(AppendReminderEntriesTest, AllLinesGoOutInOneWrite) {
-  WriteBytes(outfile, kOld);
-  // A second write would fail and end the program.
-  FailingFileOps ops(Op::kWrite, 2, EIO);
-  AppendReminderEntries(outfile, kTwo, ops);
+// Takes `room` bytes of writes, then the disk is full.
+class DiskFullAfter : public FileOps {
+ public:
+  explicit DiskFullAfter(std::size_t room) : room_(room) {}
+  ssize_t Write(int fd, const void* data, std::size_t size) override {
+    if (room_ == 0) {
+      errno = ENOSPC;
+      return -1;
+    }
+    const ssize_t n = FileOps::Write(fd, data, std::min(size, room_));
+    if (n > 0) room_ -= static_cast<std::size_t>(n);
+    return n;
+  }
+
+ private:
+  std::size_t room_;
+};
+
+TEST_F(AppendReminderEntriesTest, AllLinesFollowTheOldOnesAfterTheLineEndTheLastLacked) {
+  WriteBytes(outfile, " P0101                   New Year's Day");
+  AppendReminderEntries(outfile, kTwo);
   EXPECT_EQ(ReadBytes(outfile), kOld +
                                     "TO03071993           1405Dentist\r\n"
                                     " X12011992-12241992      Shop\r\n");
 }
 
-TEST_F(AppendReminderEntriesTest, AShortWriteLeavesNoneOfThemAndNoneTouchesNothing) {
+TEST_F(AppendReminderEntriesTest, AWriteCutShortLeavesNoneOfThemAndNoneTouchesNothing) {
   WriteBytes(outfile, kOld);
-  FailingFileOps ops(Op::kWrite, 1, ENOSPC);
-  ops.partialWrite = 40;  // the first line and part of the second
+  DiskFullAfter ops(60);  // the old line and part of the first new one
   EXPECT_EXIT(AppendReminderEntries(outfile, kTwo, ops), ::testing::ExitedWithCode(101),
               "^Runtime error 101 at appending to OUTFILE\\.\n$");
   EXPECT_EQ(ReadBytes(outfile), kOld);

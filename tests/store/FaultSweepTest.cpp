@@ -74,6 +74,14 @@ const std::vector<Operation>& Operations() {
       {"append after a last line without its line end", "TO03071993           1405Dentist",
        "TO03071993           1405Dentist\r\n" + kLine, false, false,
        [](const fs::path& f, FileOps& ops) { AppendReminderEntry(f, kShop, ops); }},
+      {"append of several lines", kTwoLines, kTwoLines + kLine + kLine, false, false,
+       [](const fs::path& f, FileOps& ops) {
+         AppendReminderEntries(f, {kShop, kShop}, ops);
+       }},
+      {"append of several lines in place", kTwoLines, kTwoLines + kLine + kLine, true, false,
+       [](const fs::path& f, FileOps& ops) {
+         AppendReminderEntries(f, {kShop, kShop}, ops);
+       }},
       {"rewrite by rename", kTwoLines, " P0101                   New Year's Day\r\n", false, false,
        [](const fs::path& f, FileOps& ops) { RewriteReminderFile(f, WithoutDentist, ops); }},
       {"rewrite in place", kTwoLines, " P0101                   New Year's Day\r\n", true, false,

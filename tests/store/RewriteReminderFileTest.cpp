@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -94,6 +95,70 @@ TEST_F(RewriteReminderFileTest, ASymbolicLinkStaysALinkAndItsTargetIsRewritten) 
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(outfile)));
   EXPECT_EQ(ReadBytes(dir / "data" / "reminders"), "kept\r\n");
   EXPECT_EQ(Entries(dir / "data"), std::set<std::string>{"reminders"});
+}
+
+// Every name a side file may take already stands.
+struct NoNameFree : FileOps {
+  int Open(const char* path, int flags, mode_t mode) override {
+    if ((flags & O_EXCL) == 0) return FileOps::Open(path, flags, mode);
+    errno = EEXIST;
+    return -1;
+  }
+};
+
+TEST_F(RewriteReminderFileTest, WhenNoTemporaryNameIsFreeTheMessageSaysSo) {
+  WriteBytes(outfile, kOldFile);
+  NoNameFree ops;
+  EXPECT_EXIT(RewriteReminderFile(
+                  outfile, [](const Lines&) { return Lines{}; }, ops),
+              ::testing::ExitedWithCode(5),
+              "^Runtime error 5 at rewriting OUTFILE \\(no temporary name was free\\)\\.\n$");
+  EXPECT_EQ(ReadBytes(outfile), kOldFile);
+}
+
+// In a directory shared with other users, a link that one of them put there
+// must not lead this user's writes to a file of theirs: a link is followed
+// only when the user or the directory's owner owns it, as the kernel's
+// protected_symlinks rule has it.
+TEST_F(RewriteReminderFileTest, ALinkIsFollowedOnlyWhenTheUserOrTheDirectoryOwnerOwnsIt) {
+  constexpr uid_t kDirectoryOwner = 54321, kStranger = 54322;
+  struct Case {
+    const char* name;
+    uid_t linkOwner;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"the user's own link", geteuid(), true},
+      {"the directory owner's link", kDirectoryOwner, true},
+      {"another user's link", kStranger, false},
+  };
+  const fs::path target = dir / "target";
+  ASSERT_EQ(chown(dir.c_str(), kDirectoryOwner, static_cast<gid_t>(-1)), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(target, kOldFile);
+    fs::remove(outfile);
+    fs::create_symlink("target", outfile);
+    ASSERT_EQ(lchown(outfile.c_str(), c.linkOwner, static_cast<gid_t>(-1)), 0);
+    std::string bytes;
+    FileError error;
+    EXPECT_EQ(TryReadFileBytes(outfile, bytes, error), c.followed);
+    const ReminderEntry line = ParseReminderLine(" D                       added");
+    if (c.followed) {
+      AppendReminderEntry(outfile, line);
+      RewriteReminderFile(outfile, [](const Lines& lines) { return Lines{lines.back()}; });
+      EXPECT_EQ(ReadBytes(target), " D                       added\r\n");
+      continue;
+    }
+    EXPECT_EQ(error.code, 5);
+    EXPECT_EXIT(AppendReminderEntry(outfile, line), ::testing::ExitedWithCode(5),
+                "^Runtime error 5 at appending to OUTFILE\\.\n$");
+    EXPECT_EXIT(RewriteReminderFile(outfile, [](const Lines&) { return Lines{}; }),
+                ::testing::ExitedWithCode(5), "^Runtime error 5 at rewriting OUTFILE\\.\n$");
+    EXPECT_EXIT(AppendReminderEntries(outfile, {line, line}), ::testing::ExitedWithCode(5),
+                "^Runtime error 5 at appending to OUTFILE\\.\n$");
+    EXPECT_EQ(ReadBytes(target), kOldFile);
+  }
 }
 
 // Another copy opens the file and waits for the lock while the rewrite holds

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -114,6 +115,8 @@ class FailingFileOps : public FileOps {
   // As on a file system or kernel without RENAME_NOREPLACE.
   bool renameNoReplaceUnsupported = false;
   std::vector<Op> trace;
+  // Run before every call, as a test's way to end the process at one step.
+  std::function<void()> beforeEachCall;
 
   int Open(const char* path, int flags, mode_t mode) override {
     return Fails(Op::kOpen) ? -1 : FileOps::Open(path, flags, mode);
@@ -195,6 +198,7 @@ class FailingFileOps : public FileOps {
     int err;
   };
   bool Fails(Op op) {
+    if (beforeEachCall) beforeEachCall();
     trace.push_back(op);
     const int call = ++calls_[op];
     for (const Failure& f : failures_) {
