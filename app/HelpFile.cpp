@@ -24,6 +24,9 @@ namespace {
 constexpr Rect kArea{2, 3, 75, 20};
 constexpr Rect kLimits{1, 1, 80, 23};
 constexpr std::size_t kMaxLineLength = 255;
+// What a row costs beside its bytes: the string and its share of the rows'
+// room (measured: about 52 bytes for an empty line).
+constexpr std::size_t kBytesHeldPerRow = 64;
 
 // Splits a stream of bytes into rows at LF, dropping one CR before the LF and
 // cutting each row to `maxLength`, without ever holding more of a long line
@@ -111,14 +114,17 @@ bool ReadHelpLines(const std::filesystem::path& file, std::size_t maxLineLength,
   char buffer[64 * 1024];
   bool readFailed = false;
   try {
-    // A file larger than memory can hold is shown as far as it fits.
-    std::uintmax_t room = ReadableFileLimit();
+    // A file larger than memory can hold is shown as far as it fits; so is
+    // one of more lines than it can hold, which cost far more than their
+    // bytes.
+    std::uintmax_t read = 0;
     std::size_t got;
-    while (room > 0 && (got = std::fread(buffer, 1, std::min<std::uintmax_t>(sizeof buffer, room),
-                                         stream)) > 0) {
+    while (FitsInMemory(read, rows.size(), kBytesHeldPerRow) &&
+           (got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) {
       cutter.Feed(buffer, got);
-      room -= got;
+      read += got;
     }
+    if (rows.size() > kMostLinesHeld) rows.resize(kMostLinesHeld);
     readFailed = std::ferror(stream) != 0;
     if (!readFailed) cutter.End();
   } catch (const std::bad_alloc&) {

@@ -8,6 +8,7 @@
 
 #include "platform/os/Fatal.h"
 #include "platform/os/FileOps.h"
+#include "platform/os/ScopedFd.h"
 
 namespace bn {
 namespace {
@@ -28,23 +29,19 @@ bool TryReadFilePieces(const std::filesystem::path& file,
     return false;
   };
   // Locked and refused like a whole-file read: a FIFO would block for good.
-  const int fd = TryOpenForReading(file, error);
-  if (fd < 0) return false;
+  // Closed, and the lock with it, also when `consume` throws (out of memory).
+  ScopedFd fd(ops, TryOpenForReading(file, error));
+  if (fd.Get() < 0) return false;
   // Not zeroed: a small file touches only the pages it fills.
   const std::unique_ptr<char[]> buffer(new char[kPieceSize]);
   for (;;) {
-    const ssize_t n = ops.Read(fd, buffer.get(), kPieceSize);
+    const ssize_t n = ops.Read(fd.Get(), buffer.get(), kPieceSize);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
-      ops.Close(fd);
-      errno = err;
-      return failed();
-    }
+    if (n < 0) return failed();
     if (n == 0) break;
     consume({buffer.get(), static_cast<std::size_t>(n)});
   }
-  if (ops.Close(fd) != 0) return failed();
+  if (fd.Close() != 0) return failed();
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "platform/os/Fatal.h"
+#include "platform/os/ScopedFd.h"
 
 namespace bn {
 
@@ -37,22 +38,17 @@ int OpenRegularFile(FileOps& ops, const std::filesystem::path& path, int flags, 
     error.reason = std::strerror(err);
     return -1;
   };
-  const int fd = ops.Open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0);
-  if (fd < 0) return failed(errno);
+  ScopedFd fd(ops, ops.Open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0));
+  if (fd.Get() < 0) return failed(errno);
   struct stat info;
-  if (ops.Fstat(fd, &info) != 0) {
-    const int err = errno;
-    ops.Close(fd);
-    return failed(err);
-  }
+  if (ops.Fstat(fd.Get(), &info) != 0) return failed(errno);
   if (!S_ISREG(info.st_mode)) {
-    ops.Close(fd);
     if (S_ISDIR(info.st_mode)) return failed(EISDIR);
     error.code = ioerr::kAccessDenied;
     error.reason = kNotRegularFile;
     return -1;
   }
-  return fd;
+  return fd.Release();
 }
 
 std::uintmax_t ReadableFileLimit() {
@@ -70,6 +66,11 @@ std::uintmax_t ReadableFileLimit() {
     }
   }
   return memory / 4;
+}
+
+bool FitsInMemory(std::uintmax_t bytes, std::uintmax_t lines, std::size_t bytesPerLine) {
+  const std::uintmax_t limit = ReadableFileLimit();
+  return lines <= kMostLinesHeld && bytes <= limit && lines * bytesPerLine <= limit - bytes;
 }
 
 }  // namespace bn

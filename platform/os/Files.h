@@ -2,6 +2,7 @@
 // Small file-system questions the program asks, and the one way it opens a
 // file whose contents it reads or writes.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -43,5 +44,16 @@ int OpenRegularFile(FileOps& ops, const std::filesystem::path& path, int flags, 
 // use, since a file read for a rewrite is held several times over (its
 // bytes, its lines, the edited lines, the text written back).
 std::uintmax_t ReadableFileLimit();
+
+// The most lines the program holds of one file. Each line costs a reader far
+// more than its bytes (a view of it, a row to show), so that a file of empty
+// lines would take fifty to a hundred times its size; no reminder file
+// worth its name has this many.
+inline constexpr std::uintmax_t kMostLinesHeld = std::uintmax_t{1} << 21;
+
+// Whether a reader may hold a file of `bytes` in `lines` lines, each line
+// costing it `bytesPerLine` beside its bytes: within the most lines and
+// within ReadableFileLimit.
+bool FitsInMemory(std::uintmax_t bytes, std::uintmax_t lines, std::size_t bytesPerLine);
 
 }  // namespace bn

@@ -15,7 +15,9 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/os/FileOps.h"
 #include "platform/os/Files.h"
+#include "platform/os/ScopedFd.h"
 
 namespace bn {
 namespace {
@@ -69,14 +71,14 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 // pid says (which another PID namespace or host may have given). Only a
 // plain file: a directory or link of that name is nobody's temporary file.
 void RemoveIfAbandoned(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return;
+  FileOps& ops = SystemFileOps();
+  const ScopedFd fd(ops, ops.Open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0));
+  if (fd.Get() < 0) return;
   struct stat held, named;
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
-      ::lstat(path.c_str(), &named) == 0 && SameFile(held, named)) {
-    ::unlink(path.c_str());
+  if (ops.Flock(fd.Get(), LOCK_EX | LOCK_NB) == 0 && ops.Fstat(fd.Get(), &held) == 0 &&
+      S_ISREG(held.st_mode) && ops.Lstat(path.c_str(), &named) == 0 && SameFile(held, named)) {
+    ops.Unlink(path.c_str());
   }
-  ::close(fd);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/HelpFile.h"
+#include "platform/os/Files.h"
 #include "tests/common/TestFiles.h"
 
 namespace bn {
@@ -60,6 +61,16 @@ TEST_F(HelpLinesTest, AFileThatCannotBeReadIsRefusedWithItsReason) {
   EXPECT_FALSE(ReadHelpLines(dir, 255, rows, error));
   EXPECT_EQ(error, "Is a directory");
   EXPECT_TRUE(rows.empty());
+}
+
+// As a file too large for memory is shown as far as it fits, so is one of
+// more lines than a list may hold.
+TEST_F(HelpLinesTest, AFileOfTooManyLinesIsShownAsFarAsItMayHold) {
+  std::vector<std::string> rows;
+  std::string error;
+  ASSERT_TRUE(
+      ReadHelpLines(Write("MANUAL.HLP", std::string(kMostLinesHeld + 10, '\n')), 255, rows, error));
+  EXPECT_EQ(rows.size(), kMostLinesHeld);
 }
 
 }  // namespace

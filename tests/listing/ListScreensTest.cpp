@@ -7,6 +7,7 @@
 #include "listing/ViewEntries.h"
 #include "platform/backend/ScriptedTerminal.h"
 #include "platform/os/Clock.h"
+#include "platform/os/Files.h"
 #include "platform/os/PrinterPort.h"
 #include "store/ReminderFile.h"
 #include "store/StoreTestSupport.h"
@@ -218,6 +219,20 @@ TEST_F(ListScreensTest, AMissingFileEndsTheProgramWithFileNotFound) {
               "Runtime error 2 at reading OUTFILE\\.");
   EXPECT_EXIT(DeleteEntries(context, 'A'), ::testing::ExitedWithCode(2),
               "Runtime error 2 at reading OUTFILE\\.");
+}
+
+// Empty lines cost a list far more than their bytes: a file of more lines
+// than it may hold is too large however few its bytes.
+TEST_F(ListScreensTest, AFileOfTooManyLinesIsTooLargeForTheLists) {
+  testing::WriteBytes(outfile, std::string(kMostLinesHeld, '\n') + kDentist);
+  EXPECT_EXIT(ViewEntries(context, 'A'), ::testing::ExitedWithCode(100),
+              "Runtime error 100 at reading OUTFILE\\.");
+  EXPECT_EXIT(DeleteEntries(context, 'A'), ::testing::ExitedWithCode(100),
+              "Runtime error 100 at reading OUTFILE\\.");
+  // One line fewer is a file like any other.
+  testing::WriteBytes(outfile, std::string(kMostLinesHeld - 1, '\n') + kDentist);
+  term.Key(key::kEsc);
+  ViewEntries(context, 'O');
 }
 
 }  // namespace

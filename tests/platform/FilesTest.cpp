@@ -24,5 +24,27 @@ TEST(FileExistsTest, AnyDirectoryEntryCountsEvenADirectoryOrADanglingLink) {
   fs::remove_all(dir);
 }
 
+TEST(FitsInMemoryTest, BothTheBytesAndTheLinesMustFit) {
+  const std::uintmax_t limit = ReadableFileLimit();
+  struct Case {
+    std::uintmax_t bytes, lines;
+    std::size_t bytesPerLine;
+    bool fits;
+  };
+  const Case cases[] = {
+      {0, 0, 64, true},
+      {1000, kMostLinesHeld, 0, true},
+      {1000, kMostLinesHeld + 1, 0, false},
+      {limit, 0, 64, true},
+      {limit + 1, 0, 64, false},
+      {limit - 64, 1, 64, true},
+      {limit - 63, 1, 64, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FitsInMemory(c.bytes, c.lines, c.bytesPerLine), c.fits)
+        << c.bytes << " bytes, " << c.lines << " lines";
+  }
+}
+
 }  // namespace
 }  // namespace bn
