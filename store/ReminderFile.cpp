@@ -35,6 +35,8 @@ constexpr std::string_view kRemoving = "removing ";
 constexpr std::string_view kNoNameFree = " (no temporary name was free)";
 
 constexpr mode_t kNewFileMode = 0666;  // less the umask, like any new file
+constexpr mode_t kRollbackCopyMode = S_IRUSR;
+constexpr mode_t kPermissionBits = 07777;
 
 const std::vector<std::string> kHolidayLines = {
     " P0101                   New Year's Day",
@@ -203,10 +205,12 @@ RestoredNoticeSink gRestoredNotice = WriteNoticeLine;
 // the file's content and becomes the copy's. False with errno set.
 bool RestoreFrom(FileOps& ops, const fs::path& copy, int fd, std::string& current, bool& restored) {
   ScopedFd held(ops, ops.Open(copy.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0));
-  // Gone meanwhile, held by a writer that still runs, or no file at all.
+  // Gone meanwhile, held by a writer that still runs, no file at all, or
+  // not one this version made complete.
   if (held.Get() < 0 || ops.Flock(held.Get(), LOCK_EX | LOCK_NB) != 0) return true;
   struct stat opened, named;
   if (ops.Fstat(held.Get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+      (opened.st_mode & kPermissionBits) != kRollbackCopyMode ||
       ops.Lstat(copy.c_str(), &named) != 0 || !SameFile(opened, named)) {
     return true;
   }
@@ -311,7 +315,9 @@ void RewriteInPlace(FileOps& ops, const fs::path& target, const fs::path& file,
     copy.Discard();
     Fail(err, true, operation, file);
   };
-  if (!copy.Create(target, S_IRUSR | S_IWUSR)) FailToCreate(errno, operation, file);
+  // Read-only from the start (the descriptor still writes): what tells it
+  // from a copy that an earlier version named before it was complete.
+  if (!copy.Create(target, kRollbackCopyMode)) FailToCreate(errno, operation, file);
   if (!FillAndSync(ops, copy, oldBytes)) fail(errno);
   const EndingSignalsHeld held;
   if (!copy.BecomeRollbackCopy(target)) {

@@ -4,8 +4,10 @@
 // in place waits until it is whole. A kill that nothing can hold back, at any
 // step, leaves what the next open finds old or new, never torn.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -270,6 +272,42 @@ TEST_F(KilledOutrightTest, AKillAtAnyStepLeavesTheOldOrTheNewContentOnceOpened) 
       EXPECT_GT(restoresNeeded, 0);
     }
     EXPECT_GE(gRestoredNotices, restoresNeeded);
+  }
+}
+
+// What the next open does with a copy beside OUTFILE, as a killed writer or
+// an earlier version left it.
+TEST_F(KilledOutrightTest, OnlyACompleteCopyThatNobodyHoldsIsPutBack) {
+  const std::string torn = kOldFile.substr(0, 20);
+  struct Case {
+    const char* name;
+    fs::perms mode;
+    bool held;
+    bool restored;
+  };
+  const Case cases[] = {
+      {"complete, its writer gone", fs::perms::owner_read, false, true},
+      {"its writer still at work", fs::perms::owner_read, true, false},
+      {"named before it was complete", fs::perms::owner_read | fs::perms::owner_write, false,
+       false},
+  };
+  const fs::path copy = dir / "OUTFILE.4194999.3.old";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(outfile, torn);
+    WriteBytes(copy, kOldFile);
+    fs::permissions(copy, c.mode);
+    const int holder = open(copy.c_str(), O_RDONLY | O_CLOEXEC);
+    if (c.held) {
+      ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    }
+    gRestoredNotices = 0;
+    ReadReminderLines(outfile);
+    close(holder);
+    EXPECT_EQ(ReadBytes(outfile), c.restored ? kOldFile : torn);
+    EXPECT_EQ(fs::exists(copy), !c.restored);
+    EXPECT_EQ(gRestoredNotices, c.restored ? 1 : 0);
+    fs::remove(copy);
   }
 }
 
