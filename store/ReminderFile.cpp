@@ -225,6 +225,16 @@ bool RestoreFrom(FileOps& ops, const fs::path& copy, int fd, std::string& curren
   return ops.Unlink(copy.c_str()) == 0 && SyncDirectory(ops, copy);
 }
 
+// For a user who may read the file but not write it: a copy that stands
+// while a writer is at work is no concern once the writer is done (the
+// shared lock waits for that); one that stands after is one this user cannot
+// put back, and reading on would read a torn file.
+bool NoCopyOnceWritersAreDone(FileOps& ops, const fs::path& target) {
+  FileError ignored;
+  const ScopedFd shared(ops, OpenLockedAt(ops, target, O_RDONLY, LOCK_SH, false, ignored));
+  return shared.Get() >= 0 && RollbackCopiesBeside(target).empty();
+}
+
 // A writer killed outright while it wrote the file over in place leaves its
 // rollback copy beside it, complete; whoever opens the file next puts that
 // back, under the writers' lock (a writer that still works holds it until
@@ -234,7 +244,10 @@ bool RestoreInterruptedChange(FileOps& ops, const fs::path& target, const fs::pa
   const std::vector<fs::path> copies = RollbackCopiesBeside(target);
   if (copies.empty()) return true;
   ScopedFd locked(ops, OpenLockedAt(ops, target, O_RDWR, LOCK_EX, true, error));
-  if (locked.Get() < 0) return false;
+  // The open's error stands when the copy does.
+  if (locked.Get() < 0) {
+    return error.code == ioerr::kAccessDenied && NoCopyOnceWritersAreDone(ops, target);
+  }
   std::string current;
   if (!ReadAll(ops, locked.Get(), current)) return Failed(error, errno, false);
   bool restored = false;
@@ -251,12 +264,12 @@ bool RestoreInterruptedChange(FileOps& ops, const fs::path& target, const fs::pa
 // OpenLockedAt, once an interrupted change is put right.
 int OpenLocked(FileOps& ops, const fs::path& file, int flags, int lock, bool writing,
                FileError& error) {
+  // A link that may not be followed is refused by the open itself; one that
+  // leads to no path (a descriptor's link under /proc) has no copy beside it.
   fs::path target;
-  if (!FollowName(ops, file, target)) {
-    Failed(error, errno, writing);
+  if (FollowName(ops, file, target) && !RestoreInterruptedChange(ops, target, file, error)) {
     return -1;
   }
-  if (!RestoreInterruptedChange(ops, target, file, error)) return -1;
   return OpenLockedAt(ops, file, flags, lock, writing, error);
 }
 

@@ -311,5 +311,24 @@ TEST_F(KilledOutrightTest, OnlyACompleteCopyThatNobodyHoldsIsPutBack) {
   }
 }
 
+// One who may read OUTFILE but not write it cannot put the copy back, and
+// does not read the torn file either.
+TEST_F(KilledOutrightTest, AReaderWhoCannotPutTheCopyBackIsRefused) {
+  const std::string torn = kOldFile.substr(0, 20);
+  WriteBytes(outfile, torn);
+  WriteBytes(dir / "OUTFILE.4194999.3.old", kOldFile);
+  fs::permissions(dir / "OUTFILE.4194999.3.old", fs::perms::owner_read);
+  fs::permissions(outfile, fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_EXIT(
+      {
+        if (!testing::DropFileCapabilities()) _exit(99);
+        std::string bytes;
+        FileError error;
+        _exit(TryReadFileBytes(outfile, bytes, error) ? 0 : error.code);
+      },
+      ::testing::ExitedWithCode(5), "");
+  EXPECT_EQ(ReadBytes(outfile), torn);
+}
+
 }  // namespace
 }  // namespace bn
