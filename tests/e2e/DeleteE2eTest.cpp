@@ -116,5 +116,26 @@ INSTANTIATE_TEST_SUITE_P(Finish, DeleteE2eTest,
                                            DeleteCase{"NoTagAndF10", false, "F10", false}),
                          PrintName);
 
+// A deletion written in place and killed outright left OUTFILE torn and its
+// copy of the old content beside it; the next start puts the copy back and
+// says so once the screen is given back (on the screen it would be painted
+// over at once).
+class InterruptedChangeE2eTest : public testing::BellnotesSession {};
+
+TEST_F(InterruptedChangeE2eTest, TheCopyIsPutBackAndSaidAfterTheScreen) {
+  TmuxHarness& tmux = Make();
+  const std::filesystem::path outfile = tmux.WorkDir() / "OUTFILE";
+  const std::filesystem::path copy = tmux.WorkDir() / "OUTFILE.4194999.0.old";
+  WriteBytes(outfile, Prepared().substr(0, 100));
+  WriteBytes(copy, Prepared());
+  std::filesystem::permissions(copy, std::filesystem::perms::owner_read);
+  StartToMenu();
+  EXPECT_EQ(tmux.ScreenDump().find("restored"), std::string::npos);
+  EXPECT_EQ(ReadBytes(outfile), Prepared());
+  EXPECT_FALSE(std::filesystem::exists(copy));
+  ExitAndExpectUsableTerminal();
+  EXPECT_TRUE(tmux.WaitForText("OUTFILE was restored from an interrupted change"));
+}
+
 }  // namespace
 }  // namespace bn
