@@ -3,15 +3,18 @@
 // the console (screen, input, key hook), the clock, the printer, and the
 // directory that holds OUTFILE and MANUAL.HLP. Passed by reference.
 //
-// Outside it, fourteen variables in seven files of platform/ live for the
-// whole process, each where no Context can be handed on: what a signal
-// handler, an exit handler or the fatal error path needs (Fatal.cpp: the
-// cleanup and the failure being reported, five; FatalSignals.cpp: the
-// signals' cleanup and whether it is installed, two; InFlightFiles.cpp: the
-// temporary files a signal must remove; the ncurses backend: the terminal to
-// give back, the previous terminate handler and whether the exit handler is
-// registered, three; CommandPrinterPort.cpp: a failed print command's output,
-// kept for the fatal message), the counter that names side files
+// Outside it, twenty variables in nine files live for the whole process,
+// each where no Context can be handed on. What a signal handler, an exit
+// handler or the fatal error path needs: platform/os/Fatal.cpp (the cleanup
+// and the failure being reported, five), FatalSignals.cpp (the handlers'
+// stack, cleanup, signals, previous actions and whether they are installed,
+// five), InFlightFiles.cpp (the temporary files a signal must remove), the
+// ncurses backend (the terminal to give back, the previous terminate handler,
+// whether the exit handler is registered, three) and CommandPrinterPort.cpp
+// (a failed print command's output, kept for the fatal message). A restored
+// copy's notice, said before any screen exists: where store/ReminderFile.cpp
+// sends it, and app/main.cpp's copy kept until the terminal is given back.
+// And plain conveniences: the two counters that name side files
 // (SideFile.cpp) and the one set of system file operations (FileOps.cpp).
 
 #include <filesystem>
