@@ -1,0 +1,125 @@
+#pragma once
+// When each reminder alarms, and which alarms go out at a given moment.
+//
+// ScheduleAlarms turns the reminders due on some days into alarms: a
+// reminder with a time alarms at that minute of each day it is due, and
+// again as a warning each chosen span ahead of it; the day's reminders
+// without a time (spans, holidays, untimed ones) are told together once,
+// at the start of the day the user chose. AlarmBook then says, each time
+// the program wakes, which alarms are to go out, so that none goes out
+// twice, none from before the program started, and one missed while the
+// machine slept goes out once, marked late, if it is recent enough.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "alarm/LocalTime.h"
+#include "platform/date/DateServices.h"
+
+namespace bn {
+
+// One due line of a day, as the due engine yields it.
+struct DueReminder {
+  std::string entryClass;
+  std::string timeOfDay;
+  std::string text;
+};
+
+struct DayReminders {
+  JulianDay day = 0;
+  std::vector<DueReminder> reminders;  // in file order
+};
+
+struct AlarmOptions {
+  std::vector<Instant> warningsAhead;   // seconds before a timed alarm, each a warning
+  int dayStartMinute = 8 * 60;          // when the day's untimed reminders are told
+  Instant lateLimit = kSecondsPerHour;  // the oldest a missed alarm may be to go out
+};
+
+enum class AlarmKind { kAtTime, kWarning, kDaySummary };
+
+struct Alarm {
+  Instant when = 0;
+  AlarmKind kind = AlarmKind::kAtTime;
+  JulianDay day = 0;       // the day the reminder is due
+  std::string storedTime;  // HHMM of a timed reminder
+  Instant ahead = 0;       // of a warning
+  std::string text;        // the reminder's stored text
+  // Which reminder, day and warning this is, the same across readings of
+  // the file: the line's content and its place among identical lines of
+  // the day, never its line number, which a deletion above it changes.
+  std::string key;
+};
+
+// The minute of a stored HHMM time, or nothing when it is none (blank, cut
+// short, not digits, or out of range).
+std::optional<int> AlarmMinute(std::string_view timeOfDay);
+
+// The alarms of the given days, by time; alarms of the same instant in the
+// order of their days and lines, a day's summary first.
+std::vector<Alarm> ScheduleAlarms(const std::vector<DayReminders>& days,
+                                  const AlarmOptions& options, const TimeZoneRules& zone);
+
+struct DueAlarm {
+  Alarm alarm;
+  bool late = false;  // missed at its time, going out now
+};
+
+class AlarmBook {
+ public:
+  // Nothing from before `startedAt` goes out, except the summary of that day.
+  AlarmBook(Instant startedAt, const AlarmOptions& options);
+
+  // The schedule after a reading of the file; what went out stays gone out.
+  // Take what is due at the moment of reading first, so that a line added
+  // for a past time counts as past and not as missed.
+  void Replace(std::vector<Alarm> alarms);
+
+  // Which alarms go out when the program wakes at `now` on the local day
+  // `today`, in order; they count as gone out from then on. An alarm goes
+  // out when its instant has come and it has not gone out before, and:
+  //   - a summary, while its day lasts;
+  //   - a timed alarm or warning, when its instant came after the last
+  //     wake, or within the last minute (a line added for this minute);
+  //     one more than a minute old is late and goes out only if it is at
+  //     most the late limit old; a late warning is dropped, the alarm
+  //     itself follows.
+  // A clock set back before the start moves the start back with it.
+  std::vector<DueAlarm> TakeDue(Instant now, JulianDay today);
+
+  // The earliest instant after the last wake at which an alarm is to go out.
+  std::optional<Instant> NextAlarm() const;
+
+  // Forgets what went out on days before `day`, which no schedule holds any more.
+  void ForgetBefore(JulianDay day);
+
+ private:
+  bool Told(const Alarm& alarm) const;
+
+  AlarmOptions options_;
+  Instant floor_;
+  Instant lastWake_;
+  std::vector<Alarm> alarms_;
+  std::map<JulianDay, std::unordered_set<std::string>> told_;  // keys by day
+};
+
+// What one notification says: the line after "BELLNOTES" and the body.
+struct AlarmNotice {
+  std::string heading;  // "2:05 p.m.", "missed at 2:05 p.m.", or the day's long date
+  std::string body;     // the text; a summary's texts one a line
+};
+
+// The notices for alarms that go out together: one per timed alarm or
+// warning ("in 10 minutes: Dentist"), one per day for its summary. Texts
+// stay in their stored bytes.
+std::vector<AlarmNotice> ComposeNotices(const std::vector<DueAlarm>& due);
+
+// "2:05 p.m." of a stored HHMM time.
+std::string AlarmTimeText(std::string_view storedTime);
+// "10 minutes", "2 hours", "1 day": the largest unit that gives a whole number.
+std::string AheadText(Instant ahead);
+
+}  // namespace bn
