@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -52,7 +54,8 @@ TEST_F(InstallE2eTest, TheInstalledProgramShowsTheInstalledManualInAnEmptyDirect
   TmuxHarness& tmux = Make();
   ASSERT_TRUE(Install());
   for (const char* file :
-       {"bin/bellnotes", "bin/bellnotes-due", "bin/bellnotes-ical", "share/bellnotes/MANUAL.HLP",
+       {"bin/bellnotes", "bin/bellnotes-due", "bin/bellnotes-ical", "bin/bellnotes-alarm",
+        "share/bellnotes/MANUAL.HLP", "lib/systemd/user/bellnotes-alarm.service",
         "share/man/man1/bellnotes.1.gz", "share/man/man1/bellnotes-due.1.gz",
         "share/doc/bellnotes/copyright", "share/doc/bellnotes/changelog.gz"}) {
     EXPECT_TRUE(fs::is_regular_file(prefix_ / file)) << file;
@@ -66,7 +69,13 @@ TEST_F(InstallE2eTest, TheInstalledProgramShowsTheInstalledManualInAnEmptyDirect
     installedPages.insert(page.path().filename().string());
   }
   EXPECT_EQ(installedPages, sourcePages);
-  for (const char* command : {"bin/bellnotes-due", "bin/bellnotes-ical"}) {
+  // The user unit starts the program installed with it.
+  std::ifstream unit(prefix_ / "lib/systemd/user/bellnotes-alarm.service");
+  const std::string unitText{std::istreambuf_iterator<char>(unit), {}};
+  EXPECT_NE(unitText.find("\nExecStart=" + (prefix_ / "bin/bellnotes-alarm").string() + " "),
+            std::string::npos)
+      << unitText;
+  for (const char* command : {"bin/bellnotes-due", "bin/bellnotes-ical", "bin/bellnotes-alarm"}) {
     const std::string version =
         TmuxHarness::ShellQuote((prefix_ / command).string()) + " --version >/dev/null";
     EXPECT_EQ(std::system(version.c_str()), 0) << command;
