@@ -10,8 +10,7 @@ class DayCollector final : public DueScanOutput {
   explicit DayCollector(std::vector<DayReminders>& days) : days_(days) {}
   void BeginDay(const ReportDay& day) override { days_.push_back({day.julian, {}}); }
   void Due(const DueEntry& entry) override {
-    days_.back().reminders.push_back(
-        {std::string(entry.entryClass), std::string(entry.timeOfDay), std::string(entry.text)});
+    days_.back().reminders.push_back({entry.entryClass, entry.timeOfDay, entry.text});
   }
 
  private:
@@ -27,13 +26,14 @@ std::vector<DayReminders> DueDays(const DuePeriodScan& scan, JulianDay first, st
   return days;
 }
 
-std::optional<std::vector<DayReminders>> TryReadDueDays(const std::filesystem::path& file,
-                                                        JulianDay first, std::int32_t count,
-                                                        FileError& error) {
+std::optional<std::vector<Alarm>> TryScheduleFile(const std::filesystem::path& file,
+                                                  JulianDay first, std::int32_t count,
+                                                  const AlarmOptions& options,
+                                                  const TimeZoneRules& zone, FileError& error) {
   const std::optional<DuePeriodScan> scan =
       DuePeriodScan::TryReadForPeriod(file, JulianToDateText(first, kForm1), count, error);
   if (!scan) return std::nullopt;
-  return DueDays(*scan, first, count);
+  return ScheduleAlarms(DueDays(*scan, first, count), options, zone);
 }
 
 }  // namespace bn

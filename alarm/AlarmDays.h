@@ -13,12 +13,15 @@
 
 namespace bn {
 
+// The reminders point into `scan`.
 std::vector<DayReminders> DueDays(const DuePeriodScan& scan, JulianDay first, std::int32_t count);
 
 // Reads `file` under the shared lock, keeping only the lines due on one of
-// the days; nothing, with `error` set, when it cannot be read.
-std::optional<std::vector<DayReminders>> TryReadDueDays(const std::filesystem::path& file,
-                                                        JulianDay first, std::int32_t count,
-                                                        FileError& error);
+// the days, and schedules their alarms; nothing, with `error` set, when it
+// cannot be read.
+std::optional<std::vector<Alarm>> TryScheduleFile(const std::filesystem::path& file,
+                                                  JulianDay first, std::int32_t count,
+                                                  const AlarmOptions& options,
+                                                  const TimeZoneRules& zone, FileError& error);
 
 }  // namespace bn

@@ -1,5 +1,6 @@
 #include "alarm/AlarmLoop.h"
 
+#include <malloc.h>
 #include <signal.h>
 #include <sys/epoll.h>
 #include <sys/inotify.h>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "alarm/AlarmDays.h"
@@ -47,10 +49,6 @@ Instant RealNow() {
 
 void Say(std::string_view message) {
   WriteOut(STDERR_FILENO, std::string(kProgramPrefix) + std::string(message) + "\n");
-}
-
-std::int32_t DaysReaching(Instant span) {
-  return static_cast<std::int32_t>((span + kSecondsPerDay - 1) / kSecondsPerDay);
 }
 
 class Descriptor {
@@ -164,21 +162,20 @@ bool AlarmLoop::Open(int& status) {
 }
 
 bool AlarmLoop::ReadFile(Instant now, int& status) {
-  const JulianDay today = WallTimeAt(now, zone_).day;
   const AlarmOptions& options = settings_.options;
   Instant furthest = 0;
   for (const Instant ahead : options.warningsAhead) furthest = std::max(furthest, ahead);
-  // Yesterday and the days a missed alarm may reach back, today, and the
-  // days whose warnings may fall before the next local midnight.
-  const std::int32_t back = std::max<std::int32_t>(1, DaysReaching(options.lateLimit));
-  const std::int32_t count = back + 2 + DaysReaching(furthest);
-  FileError error;
-  const std::optional<std::vector<DayReminders>> days =
-      TryReadDueDays(settings_.file, today - back, count, error);
-  heldToday_ = today;
+  heldToday_ = WallTimeAt(now, zone_).day;
   dayEnds_ = StartOfNextDay(now, zone_);
-  book_.ForgetBefore(today - back);
-  if (!days) {
+  // Only the days whose alarms can go out before the next local midnight:
+  // back as far as a missed alarm may be, ahead as far as a warning reaches.
+  const JulianDay first = WallTimeAt(now - options.lateLimit, zone_).day;
+  const JulianDay last = WallTimeAt(dayEnds_ - 1 + furthest, zone_).day;
+  FileError error;
+  std::optional<std::vector<Alarm>> alarms =
+      TryScheduleFile(settings_.file, first, last - first + 1, options, zone_, error);
+  book_.ForgetBefore(first);
+  if (!alarms) {
     if (error.reason == kNotRegularFile) {
       Say("refusing " + settings_.file.string() +
           ": not a regular file (a FIFO or a device is never read)");
@@ -195,7 +192,10 @@ bool AlarmLoop::ReadFile(Instant now, int& status) {
     return true;
   }
   lastProblem_.clear();
-  book_.Replace(ScheduleAlarms(*days, options, zone_));
+  book_.Replace(std::move(*alarms));
+  // What the reading took is free again; handed back, the program waits in
+  // little more than its schedule.
+  malloc_trim(0);
   return true;
 }
 

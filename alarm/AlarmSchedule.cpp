@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 #include "store/TimeConversions.h"
@@ -36,13 +37,34 @@ char KindLetter(AlarmKind kind) {
   return '?';
 }
 
-std::string AlarmKey(AlarmKind kind, JulianDay day, Instant ahead, const DueReminder& reminder,
-                     int occurrence) {
-  std::string key;
-  key += KindLetter(kind);
-  key += std::to_string(day) + ':' + std::to_string(ahead) + ':' + std::to_string(occurrence) + ':';
-  key += reminder.entryClass + '\x1f' + reminder.timeOfDay + '\x1f' + reminder.text;
-  return key;
+// FNV-1a over the fields, each ended by a byte no text holds.
+class KeyHash {
+ public:
+  KeyHash& Add(std::string_view bytes) {
+    for (const char c : bytes) Mix(static_cast<unsigned char>(c));
+    Mix(kFieldEnd);
+    return *this;
+  }
+  KeyHash& Add(std::int64_t number) { return Add(std::to_string(number)); }
+  std::uint64_t value() const { return value_; }
+
+ private:
+  static constexpr std::uint64_t kOffset = 14695981039346656037ull;
+  static constexpr std::uint64_t kPrime = 1099511628211ull;
+  static constexpr unsigned char kFieldEnd = 0;
+  void Mix(unsigned char byte) { value_ = (value_ ^ byte) * kPrime; }
+  std::uint64_t value_ = kOffset;
+};
+
+std::uint64_t AlarmKey(AlarmKind kind, Instant ahead, const DueReminder& reminder, int occurrence) {
+  return KeyHash()
+      .Add(std::string(1, KindLetter(kind)))
+      .Add(ahead)
+      .Add(occurrence)
+      .Add(reminder.entryClass)
+      .Add(reminder.timeOfDay)
+      .Add(reminder.text)
+      .value();
 }
 
 // The stored time of a reminder that alarms at a minute of its day: one
@@ -57,29 +79,26 @@ std::optional<int> TimedMinute(const DueReminder& reminder) {
 void ScheduleDay(const DayReminders& day, const AlarmOptions& options, const TimeZoneRules& zone,
                  std::vector<Alarm>& alarms) {
   const Instant dayStart = FirstInstantAtOrAfter(day.day, options.dayStartMinute, zone);
+  const auto add = [&](Instant when, Instant ahead, int minute, AlarmKind kind,
+                       const DueReminder& reminder, int occurrence) {
+    alarms.push_back({when, ahead, day.day, static_cast<std::uint32_t>(alarms.size()),
+                      static_cast<std::int16_t>(minute), kind, std::string(reminder.text),
+                      AlarmKey(kind, ahead, reminder, occurrence)});
+  };
   // Identical lines are separate reminders: each keeps its own count.
-  std::map<std::string, int> seen;
+  std::unordered_map<std::uint64_t, int> seen;
   for (const DueReminder& reminder : day.reminders) {
-    const int occurrence =
-        seen[reminder.entryClass + '\x1f' + reminder.timeOfDay + '\x1f' + reminder.text]++;
+    const int occurrence = seen
+        [KeyHash().Add(reminder.entryClass).Add(reminder.timeOfDay).Add(reminder.text).value()]++;
     const std::optional<int> minute = TimedMinute(reminder);
     if (!minute) {
-      alarms.push_back({dayStart,
-                        AlarmKind::kDaySummary,
-                        day.day,
-                        {},
-                        0,
-                        reminder.text,
-                        AlarmKey(AlarmKind::kDaySummary, day.day, 0, reminder, occurrence)});
+      add(dayStart, 0, 0, AlarmKind::kDaySummary, reminder, occurrence);
       continue;
     }
     const Instant at = FirstInstantAtOrAfter(day.day, *minute, zone);
-    alarms.push_back({at, AlarmKind::kAtTime, day.day, reminder.timeOfDay, 0, reminder.text,
-                      AlarmKey(AlarmKind::kAtTime, day.day, 0, reminder, occurrence)});
+    add(at, 0, *minute, AlarmKind::kAtTime, reminder, occurrence);
     for (const Instant ahead : options.warningsAhead) {
-      alarms.push_back({at - ahead, AlarmKind::kWarning, day.day, reminder.timeOfDay, ahead,
-                        reminder.text,
-                        AlarmKey(AlarmKind::kWarning, day.day, ahead, reminder, occurrence)});
+      add(at - ahead, ahead, *minute, AlarmKind::kWarning, reminder, occurrence);
     }
   }
 }
@@ -102,18 +121,44 @@ std::optional<int> AlarmMinute(std::string_view timeOfDay) {
 
 std::vector<Alarm> ScheduleAlarms(const std::vector<DayReminders>& days,
                                   const AlarmOptions& options, const TimeZoneRules& zone) {
+  std::size_t count = 0;
+  for (const DayReminders& day : days) count += day.reminders.size();
   std::vector<Alarm> alarms;
+  alarms.reserve(count * (1 + options.warningsAhead.size()));
   for (const DayReminders& day : days) ScheduleDay(day, options, zone, alarms);
-  std::stable_sort(alarms.begin(), alarms.end(),
-                   [](const Alarm& a, const Alarm& b) { return a.when < b.when; });
+  std::sort(alarms.begin(), alarms.end(), [](const Alarm& a, const Alarm& b) {
+    return a.when != b.when ? a.when < b.when : a.order < b.order;
+  });
   return alarms;
 }
 
 AlarmBook::AlarmBook(Instant startedAt, const AlarmOptions& options)
-    : options_(options), floor_(startedAt), lastWake_(startedAt) {}
+    : options_(options), startedAt_(startedAt), lastWake_(startedAt) {}
 
 void AlarmBook::Replace(std::vector<Alarm> alarms) {
   alarms_ = std::move(alarms);
+  if (!scheduled_) {
+    scheduled_ = true;
+    // A line added later for the minute of the start would count as new
+    // and go out; those of the first schedule went out before a restart.
+    for (const Alarm& alarm : alarms_) {
+      if (alarm.when >= startedAt_) break;
+      if (alarm.kind != AlarmKind::kDaySummary && alarm.when > startedAt_ - kSecondsPerMinute) {
+        MarkTold(alarm);
+      }
+    }
+  }
+  DropSpent();
+}
+
+void AlarmBook::DropSpent() {
+  // Kept, these would only be passed over at every wake: the ones gone out
+  // and the timed ones past their last chance. The day's summary stays for
+  // the lines that may yet be added to it.
+  const Instant lastChance = lastWake_ - std::max(options_.lateLimit, kSecondsPerMinute);
+  std::erase_if(alarms_, [&](const Alarm& alarm) {
+    return Told(alarm) || (alarm.kind != AlarmKind::kDaySummary && alarm.when < lastChance);
+  });
 }
 
 bool AlarmBook::Told(const Alarm& alarm) const {
@@ -122,7 +167,6 @@ bool AlarmBook::Told(const Alarm& alarm) const {
 }
 
 std::vector<DueAlarm> AlarmBook::TakeDue(Instant now, JulianDay today) {
-  floor_ = std::min(floor_, now);
   std::vector<DueAlarm> due;
   for (const Alarm& alarm : alarms_) {
     if (alarm.when > now) break;
@@ -133,14 +177,15 @@ std::vector<DueAlarm> AlarmBook::TakeDue(Instant now, JulianDay today) {
     } else {
       const Instant age = now - alarm.when;
       const bool fresh = age < kSecondsPerMinute;
-      if (alarm.when < floor_ || (alarm.when <= lastWake_ && !fresh)) continue;
+      if (alarm.when <= lastWake_ && !fresh) continue;
       if (age > options_.lateLimit || (!fresh && alarm.kind == AlarmKind::kWarning)) continue;
       late = !fresh;
     }
-    told_[alarm.day].insert(alarm.key);
+    MarkTold(alarm);
     due.push_back({alarm, late});
   }
   lastWake_ = now;
+  if (!due.empty()) DropSpent();
   return due;
 }
 
@@ -157,8 +202,12 @@ void AlarmBook::ForgetBefore(JulianDay day) {
   told_.erase(told_.begin(), told_.lower_bound(day));
 }
 
-std::string AlarmTimeText(std::string_view storedTime) {
-  const TwelveHourTime time = To12HourTime(storedTime);
+std::string AlarmTimeText(int minuteOfDay) {
+  const int hour = minuteOfDay / 60, minute = minuteOfDay % 60;
+  const char stored[] = {static_cast<char>('0' + hour / 10), static_cast<char>('0' + hour % 10),
+                         static_cast<char>('0' + minute / 10),
+                         static_cast<char>('0' + minute % 10)};
+  const TwelveHourTime time = To12HourTime(std::string_view(stored, sizeof stored));
   return time.text + (time.pm ? " p.m." : " a.m.");
 }
 
@@ -178,14 +227,14 @@ std::vector<AlarmNotice> ComposeNotices(const std::vector<DueAlarm>& due) {
     const Alarm& alarm = item.alarm;
     switch (alarm.kind) {
       case AlarmKind::kAtTime:
-        notices.push_back({(item.late ? std::string(kLatePrefix) : std::string()) +
-                               AlarmTimeText(alarm.storedTime),
-                           alarm.text});
+        notices.push_back(
+            {(item.late ? std::string(kLatePrefix) : std::string()) + AlarmTimeText(alarm.minute),
+             alarm.text});
         break;
       case AlarmKind::kWarning:
         notices.push_back(
-            {AlarmTimeText(alarm.storedTime), std::string(kAheadPrefix) + AheadText(alarm.ahead) +
-                                                  std::string(kAheadSeparator) + alarm.text});
+            {AlarmTimeText(alarm.minute), std::string(kAheadPrefix) + AheadText(alarm.ahead) +
+                                              std::string(kAheadSeparator) + alarm.text});
         break;
       case AlarmKind::kDaySummary: {
         const auto [at, first] = summaryOfDay.try_emplace(alarm.day, notices.size());

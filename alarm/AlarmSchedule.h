@@ -10,9 +10,11 @@
 // twice, none from before the program started, and one missed while the
 // machine slept goes out once, marked late, if it is recent enough.
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -21,11 +23,12 @@
 
 namespace bn {
 
-// One due line of a day, as the due engine yields it.
+// One due line of a day, as the due engine yields it: views into the scan
+// that found it, valid while that lives.
 struct DueReminder {
-  std::string entryClass;
-  std::string timeOfDay;
-  std::string text;
+  std::string_view entryClass;
+  std::string_view timeOfDay;
+  std::string_view text;
 };
 
 struct DayReminders {
@@ -39,19 +42,23 @@ struct AlarmOptions {
   Instant lateLimit = kSecondsPerHour;  // the oldest a missed alarm may be to go out
 };
 
-enum class AlarmKind { kAtTime, kWarning, kDaySummary };
+enum class AlarmKind : std::uint8_t { kAtTime, kWarning, kDaySummary };
 
 struct Alarm {
   Instant when = 0;
+  Instant ahead = 0;        // of a warning
+  JulianDay day = 0;        // the day the reminder is due
+  std::uint32_t order = 0;  // among alarms of the same instant: by day, then line
+  std::int16_t minute = 0;  // of the day, of a timed reminder
   AlarmKind kind = AlarmKind::kAtTime;
-  JulianDay day = 0;       // the day the reminder is due
-  std::string storedTime;  // HHMM of a timed reminder
-  Instant ahead = 0;       // of a warning
-  std::string text;        // the reminder's stored text
+  std::string text;  // the reminder's stored text
   // Which reminder, day and warning this is, the same across readings of
-  // the file: the line's content and its place among identical lines of
-  // the day, never its line number, which a deletion above it changes.
-  std::string key;
+  // the file: a 64-bit hash of the line's content and its place among
+  // identical lines of the day, never its line number, which a deletion
+  // above it changes. (Two reminders of one day sharing a hash would have
+  // only the first told: a chance of about one in 10^10 for a day of
+  // 100,000 alarms.)
+  std::uint64_t key = 0;
 };
 
 // The minute of a stored HHMM time, or nothing when it is none (blank, cut
@@ -75,7 +82,9 @@ class AlarmBook {
 
   // The schedule after a reading of the file; what went out stays gone out.
   // Take what is due at the moment of reading first, so that a line added
-  // for a past time counts as past and not as missed.
+  // for a past time counts as past and not as missed. The alarms of the
+  // first schedule from before the start count as gone out: they went out
+  // before a restart.
   void Replace(std::vector<Alarm> alarms);
 
   // Which alarms go out when the program wakes at `now` on the local day
@@ -87,7 +96,6 @@ class AlarmBook {
   //     one more than a minute old is late and goes out only if it is at
   //     most the late limit old; a late warning is dropped, the alarm
   //     itself follows.
-  // A clock set back before the start moves the start back with it.
   std::vector<DueAlarm> TakeDue(Instant now, JulianDay today);
 
   // The earliest instant after the last wake at which an alarm is to go out.
@@ -98,12 +106,16 @@ class AlarmBook {
 
  private:
   bool Told(const Alarm& alarm) const;
+  void DropSpent();
+
+  void MarkTold(const Alarm& alarm) { told_[alarm.day].insert(alarm.key); }
 
   AlarmOptions options_;
-  Instant floor_;
+  Instant startedAt_;
   Instant lastWake_;
+  bool scheduled_ = false;
   std::vector<Alarm> alarms_;
-  std::map<JulianDay, std::unordered_set<std::string>> told_;  // keys by day
+  std::map<JulianDay, std::unordered_set<std::uint64_t>> told_;  // keys by day
 };
 
 // What one notification says: the line after "BELLNOTES" and the body.
@@ -117,8 +129,8 @@ struct AlarmNotice {
 // stay in their stored bytes.
 std::vector<AlarmNotice> ComposeNotices(const std::vector<DueAlarm>& due);
 
-// "2:05 p.m." of a stored HHMM time.
-std::string AlarmTimeText(std::string_view storedTime);
+// "2:05 p.m." of a minute of the day.
+std::string AlarmTimeText(int minuteOfDay);
 // "10 minutes", "2 hours", "1 day": the largest unit that gives a whole number.
 std::string AheadText(Instant ahead);
 

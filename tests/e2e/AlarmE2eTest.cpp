@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -145,6 +147,12 @@ class AlarmE2eTest : public ::testing::Test {
     environment.push_back("LD_PRELOAD=" + library_->string());
     environment.push_back(std::string("FAKETIME=@") + kStart);
     environment.push_back("TZ=UTC");
+    // libfaketime comes ahead of a sanitizer's runtime, which would refuse
+    // that; the sanitizer still works behind it.
+    const char* given = std::getenv("ASAN_OPTIONS");
+    environment.push_back(std::string("ASAN_OPTIONS=") + (given != nullptr ? given : "") +
+                          (given != nullptr && *given != '\0' ? ":" : "") +
+                          "verify_asan_link_order=0");
     alarm_ = Start(argv, dir_, environment, dir_ / "alarm.out", dir_ / "alarm.err");
   }
 
@@ -218,10 +226,13 @@ TEST_F(AlarmE2eTest, ExecGetsTimeAndTextAsArgumentsAndAFailureStopsNothing) {
       2s))
       << ReadBytes(dir_ / "alarm.err");
   EXPECT_EQ(StopAlarm(), 0);
-  EXPECT_EQ(ReadLines(dir_ / "args"), (std::vector<std::string>{
-                                          "2:05 p.m.|" + text + "|2:05 p.m.|" + text,
-                                          "2:05 p.m.|Second|2:05 p.m.|Second",
-                                      }));
+  // The two programs run side by side, so their lines may come either way.
+  std::vector<std::string> args = ReadLines(dir_ / "args");
+  std::sort(args.begin(), args.end());
+  EXPECT_EQ(args, (std::vector<std::string>{
+                      "2:05 p.m.|" + text + "|2:05 p.m.|" + text,
+                      "2:05 p.m.|Second|2:05 p.m.|Second",
+                  }));
   EXPECT_FALSE(fs::exists(dir_ / "spliced"));
   EXPECT_EQ(ReadBytes(dir_ / "alarm.out"),
             "BELLNOTES 2:05 p.m.: " + text + "\nBELLNOTES 2:05 p.m.: Second\n");
