@@ -13,6 +13,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -32,6 +33,8 @@ constexpr std::string_view kProgramPrefix = "bellnotes-alarm: ";
 constexpr const char* kZoneDirectory = "/etc";
 constexpr std::string_view kZoneFile = "localtime";
 constexpr int kSuccess = 0;
+// As bellnotes-due: a file it cannot use, or a wait it cannot set up.
+constexpr int kFailureStatus = 1;
 constexpr std::uint32_t kFileEvents =
     IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB;
 constexpr std::uint32_t kZoneEvents = IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_DELETE;
@@ -131,7 +134,7 @@ bool AlarmLoop::Open(int& status) {
        {epoll_.get(), alarmTimer_.get(), commandTimer_.get(), watch_.get(), signals_.get()}) {
     if (fd < 0) {
       Say(std::string("cannot set up the wait: ") + std::strerror(errno));
-      status = DosErrorCode(errno, false);
+      status = kFailureStatus;
       return false;
     }
   }
@@ -142,7 +145,7 @@ bool AlarmLoop::Open(int& status) {
   fileWatch_ = inotify_add_watch(watch_.get(), directory.c_str(), kFileEvents);
   if (fileWatch_ < 0) {
     Say("cannot watch " + directory.string() + ": " + std::strerror(errno));
-    status = DosErrorCode(errno, false);
+    status = kFailureStatus;
     return false;
   }
   // A new zone may come without a change of the clock; where the zone file
@@ -172,14 +175,21 @@ bool AlarmLoop::ReadFile(Instant now, int& status) {
   const JulianDay first = WallTimeAt(now - options.lateLimit, zone_).day;
   const JulianDay last = WallTimeAt(dayEnds_ - 1 + furthest, zone_).day;
   FileError error;
-  std::optional<std::vector<Alarm>> alarms =
-      TryScheduleFile(settings_.file, first, last - first + 1, options, zone_, error);
+  std::optional<std::vector<Alarm>> alarms;
+  try {
+    alarms = TryScheduleFile(settings_.file, first, last - first + 1, options, zone_, error);
+  } catch (const std::bad_alloc&) {
+    // What a file too large for memory is told, as the other readers tell it;
+    // the program waits for the file to change, as for any it cannot read.
+    error.code = ioerr::kDiskReadError;
+    error.reason = std::strerror(EFBIG);
+  }
   book_.ForgetBefore(first);
   if (!alarms) {
     if (error.reason == kNotRegularFile) {
       Say("refusing " + settings_.file.string() +
           ": not a regular file (a FIFO or a device is never read)");
-      status = error.code;
+      status = kFailureStatus;
       return false;
     }
     const std::string problem = error.code == ioerr::kFileNotFound
@@ -300,7 +310,7 @@ int AlarmLoop::Run() {
     const int ready = epoll_wait(epoll_.get(), events.data(), kMostEvents, -1);
     if (ready < 0 && errno != EINTR) {
       Say(std::string("waiting failed: ") + std::strerror(errno));
-      return DosErrorCode(errno, false);
+      return kFailureStatus;
     }
     for (int i = 0; i < ready; ++i) {
       switch (events[i].data.u64) {

@@ -28,8 +28,8 @@ struct AlarmSettings {
 };
 
 // Runs until SIGTERM or SIGINT (status 0); a file that may never be read
-// (a FIFO, a device) or a directory that cannot be watched ends it with the
-// I/O error code.
+// (a FIFO, a device) or a directory that cannot be watched ends it with
+// status 1.
 int RunAlarmLoop(const AlarmSettings& settings);
 
 }  // namespace bn

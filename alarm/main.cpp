@@ -10,10 +10,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
+#include <vector>
 
 #include "alarm/AlarmArguments.h"
 #include "alarm/AlarmLoop.h"
+#include "cli/ArgumentParser.h"
 #include "cli/CommandText.h"
 #include "store/ReminderFile.h"
 
@@ -51,8 +52,8 @@ constexpr std::string_view kHelp =
     "  --version         show the version and exit\n"
     "\n"
     "SIGTERM and SIGINT end it with status 0; SIGHUP reads the file again.\n"
-    "Exit status: 2 for a bad argument; the I/O error code of BELLNOTES when the\n"
-    "file is a FIFO or a device, or its directory cannot be watched.\n";
+    "Exit status: 2 for a bad argument; 1 when the file is a FIFO or a device, or\n"
+    "its directory cannot be watched.\n";
 
 enum class Action { kRun, kHelp, kVersion, kBadArguments };
 
@@ -62,84 +63,92 @@ struct Request {
   AlarmSettings settings;
 };
 
-Request BadArguments(std::string problem) {
-  Request request;
-  request.action = Action::kBadArguments;
-  request.problem = std::move(problem);
-  return request;
+using Value = std::optional<std::string_view>;
+
+Step AskHelp(Request& request, Value) {
+  request.action = Action::kHelp;
+  return Stop();
 }
 
-// The value of an option given as "--name VALUE" or "--name=VALUE".
-std::optional<std::string_view> OptionValue(std::string_view name, int argc, char** argv, int& i) {
-  const std::string_view arg = argv[i];
-  if (arg == name) {
-    if (i + 1 >= argc) return std::nullopt;
-    return std::string_view(argv[++i]);
+Step AskVersion(Request& request, Value) {
+  request.action = Action::kVersion;
+  return Stop();
+}
+
+Step SetFile(Request& request, Value file) {
+  if (file->empty()) return Bad(std::string(kFileNeedsName));
+  request.settings.file = std::string(*file);
+  return GoOn();
+}
+
+Step SetBefore(Request& request, Value list) {
+  const std::optional<std::vector<Instant>> spans = ParseSpanList(*list);
+  if (!spans) {
+    return Bad("bad --before " + Quoted(*list) +
+               ", expected a list such as 1d,2h,10m (at most 7d each)");
   }
-  return arg.substr(name.size() + 1);
+  request.settings.options.warningsAhead = *spans;
+  return GoOn();
 }
 
-bool IsOption(std::string_view arg, std::string_view name) {
-  return arg == name ||
-         (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=');
+Step SetDayStart(Request& request, Value time) {
+  const std::optional<int> minute = ParseClockTime(*time);
+  if (!minute)
+    return Bad("bad --day-start " + Quoted(*time) + ", expected HH:MM on the 24-hour clock");
+  request.settings.options.dayStartMinute = *minute;
+  return GoOn();
 }
+
+Step SetLate(Request& request, Value span) {
+  const std::optional<Instant> late = ParseSpan(*span, true);
+  if (!late) {
+    return Bad("bad --late " + Quoted(*span) +
+               ", expected days, hours or minutes such as 1h (at most 7d)");
+  }
+  request.settings.options.lateLimit = *late;
+  return GoOn();
+}
+
+Step SetExec(Request& request, Value program) {
+  if (program->empty()) return Bad("option --exec needs a program");
+  request.settings.delivery.execProgram = std::string(*program);
+  return GoOn();
+}
+
+Step SetStandardOutput(Request& request, Value) {
+  request.settings.delivery.standardOutputOnly = true;
+  return GoOn();
+}
+
+Step RefusePositional(Request&, std::string_view argument) {
+  return Bad("unexpected argument " + Quoted(argument));
+}
+
+// clang-format off
+constexpr Option<Request> kOptions[] = {
+    {"--help",      Takes::kNothing, {},                                  AskHelp},
+    {"--version",   Takes::kNothing, {},                                  AskVersion},
+    {kFileOption,   Takes::kValue,   kFileNeedsName,                      SetFile},
+    {"--before",    Takes::kValue,   "option --before needs a list",      SetBefore},
+    {"--day-start", Takes::kValue,   "option --day-start needs a time",   SetDayStart},
+    {"--late",      Takes::kValue,   "option --late needs a span",        SetLate},
+    {"--exec",      Takes::kValue,   "option --exec needs a program",     SetExec},
+    {"--stdout",    Takes::kNothing, {},                                  SetStandardOutput},
+};
+// clang-format on
+
+constexpr CommandSyntax<Request> kSyntax{
+    .options = kOptions,
+    .positional = RefusePositional,
+};
 
 Request ParseArguments(int argc, char** argv) {
   Request request;
   request.settings.file = kReminderFileName;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help") return {Action::kHelp, {}, {}};
-    if (arg == "--version") return {Action::kVersion, {}, {}};
-    if (arg == "--stdout") {
-      request.settings.delivery.standardOutputOnly = true;
-      continue;
-    }
-    if (IsOption(arg, kFileOption)) {
-      const std::optional<std::string_view> value = OptionValue(kFileOption, argc, argv, i);
-      if (!value || value->empty()) return BadArguments("option --file needs a file name");
-      request.settings.file = std::string(*value);
-      continue;
-    }
-    if (IsOption(arg, "--before")) {
-      const std::optional<std::string_view> value = OptionValue("--before", argc, argv, i);
-      const std::optional<std::vector<Instant>> spans =
-          value ? ParseSpanList(*value) : std::nullopt;
-      if (!spans) {
-        return BadArguments("bad --before " + Quoted(value.value_or("")) +
-                            ", expected a list such as 1d,2h,10m (at most 7d each)");
-      }
-      request.settings.options.warningsAhead = *spans;
-      continue;
-    }
-    if (IsOption(arg, "--day-start")) {
-      const std::optional<std::string_view> value = OptionValue("--day-start", argc, argv, i);
-      const std::optional<int> minute = value ? ParseClockTime(*value) : std::nullopt;
-      if (!minute) {
-        return BadArguments("bad --day-start " + Quoted(value.value_or("")) +
-                            ", expected HH:MM on the 24-hour clock");
-      }
-      request.settings.options.dayStartMinute = *minute;
-      continue;
-    }
-    if (IsOption(arg, "--late")) {
-      const std::optional<std::string_view> value = OptionValue("--late", argc, argv, i);
-      const std::optional<Instant> span = value ? ParseSpan(*value, true) : std::nullopt;
-      if (!span) {
-        return BadArguments("bad --late " + Quoted(value.value_or("")) +
-                            ", expected days, hours or minutes such as 1h (at most 7d)");
-      }
-      request.settings.options.lateLimit = *span;
-      continue;
-    }
-    if (IsOption(arg, "--exec")) {
-      const std::optional<std::string_view> value = OptionValue("--exec", argc, argv, i);
-      if (!value || value->empty()) return BadArguments("option --exec needs a program");
-      request.settings.delivery.execProgram = std::string(*value);
-      continue;
-    }
-    if (arg.starts_with("-")) return BadArguments("unknown option " + Quoted(arg));
-    return BadArguments("unexpected argument " + Quoted(arg));
+  const ParseResult parsed = ParseCommandLine(kSyntax, argc, argv, request);
+  if (parsed.outcome == ParseResult::Outcome::kBad) {
+    request.action = Action::kBadArguments;
+    request.problem = parsed.problem;
   }
   return request;
 }

@@ -277,11 +277,15 @@ TEST_F(AlarmE2eTest, RefusesWhatItCannotUse) {
       {{"--before", "10"}, 2, "bellnotes-alarm: bad --before \"10\""},
       {{"--before=1d,,2h"}, 2, "bellnotes-alarm: bad --before"},
       {{"--day-start", "25:00"}, 2, "bellnotes-alarm: bad --day-start \"25:00\""},
-      {{"--day-start"}, 2, "bellnotes-alarm: bad --day-start"},
+      {{"--day-start"}, 2, "bellnotes-alarm: option --day-start needs a time"},
       {{"--late", "soon"}, 2, "bellnotes-alarm: bad --late"},
       {{"--bell"}, 2, "bellnotes-alarm: unknown option \"--bell\""},
-      {{"--file", "fifo"}, 5, "bellnotes-alarm: refusing fifo: not a regular file"},
-      {{"--file", "/dev/null"}, 5, "bellnotes-alarm: refusing /dev/null: not a regular file"},
+      {{"OUTFILE"}, 2, "bellnotes-alarm: unexpected argument \"OUTFILE\""},
+      {{"--file", "missing-directory/OUTFILE"},
+       1,
+       "bellnotes-alarm: cannot watch missing-directory"},
+      {{"--file", "fifo"}, 1, "bellnotes-alarm: refusing fifo: not a regular file"},
+      {{"--file", "/dev/null"}, 1, "bellnotes-alarm: refusing /dev/null: not a regular file"},
   };
   for (const Case& c : cases) {
     StartAlarm(c.args, {});
