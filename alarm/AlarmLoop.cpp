@@ -40,6 +40,10 @@ constexpr std::uint32_t kFileEvents =
 constexpr std::uint32_t kZoneEvents = IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_DELETE;
 constexpr std::size_t kEventBufferSize = 64 * 1024;
 constexpr int kMostEvents = 8;
+// The alarms held at once; past the last of them the file is read again.
+// A day of many thousand reminders then costs a reading every thousand
+// alarms, not its whole schedule in memory while the program waits.
+constexpr std::size_t kMostHeld = 1024;
 
 // Which descriptor woke the loop.
 enum Source : std::uint64_t { kAlarmTimer, kFileWatch, kSignals, kBus, kCommandTimer };
@@ -111,6 +115,7 @@ class AlarmLoop {
 
   JulianDay heldToday_ = 0;  // the day the schedule was made for; 0 before the first
   Instant dayEnds_ = 0;
+  Instant readAgainAt_ = 0;  // the next local midnight, or where the held alarms end
   std::string lastProblem_;
   bool readAgain_ = true;
   bool clockChanged_ = false;
@@ -199,10 +204,12 @@ bool AlarmLoop::ReadFile(Instant now, int& status) {
     if (problem != lastProblem_) Say(problem);
     lastProblem_ = problem;
     book_.Replace({});
+    readAgainAt_ = dayEnds_;
     return true;
   }
   lastProblem_.clear();
-  book_.Replace(std::move(*alarms));
+  book_.Replace(std::move(*alarms), kMostHeld);
+  readAgainAt_ = std::min(dayEnds_, book_.HeldUntil().value_or(dayEnds_));
   // What the reading took is free again; handed back, the program waits in
   // little more than its schedule.
   malloc_trim(0);
@@ -219,7 +226,7 @@ void AlarmLoop::TakeDue(Instant now) {
 
 void AlarmLoop::ArmAlarmTimer(Instant now) {
   std::optional<Instant> next = book_.NextAlarm();
-  Instant at = next ? std::min(*next, dayEnds_) : dayEnds_;
+  Instant at = next ? std::min(*next, readAgainAt_) : readAgainAt_;
   // The next local midnight has passed unseen (a clock set forward is
   // reported by the cancel, so this is only a guard): wake at once.
   at = std::max(at, now);
@@ -297,7 +304,7 @@ int AlarmLoop::Run() {
   while (true) {
     const Instant now = RealNow();
     if (clockChanged_) SystemTimeZone::Reload();
-    const bool newDay = heldToday_ != WallTimeAt(now, zone_).day || now >= dayEnds_;
+    const bool newDay = heldToday_ != WallTimeAt(now, zone_).day || now >= readAgainAt_;
     // What the old schedule holds for now goes out before the file is read
     // again, so that a line added for a past time counts as past.
     TakeDue(now);

@@ -135,7 +135,7 @@ std::vector<Alarm> ScheduleAlarms(const std::vector<DayReminders>& days,
 AlarmBook::AlarmBook(Instant startedAt, const AlarmOptions& options)
     : options_(options), startedAt_(startedAt), lastWake_(startedAt) {}
 
-void AlarmBook::Replace(std::vector<Alarm> alarms) {
+void AlarmBook::Replace(std::vector<Alarm> alarms, std::size_t mostHeld) {
   alarms_ = std::move(alarms);
   if (!scheduled_) {
     scheduled_ = true;
@@ -147,23 +147,61 @@ void AlarmBook::Replace(std::vector<Alarm> alarms) {
         MarkTold(alarm);
       }
     }
+    SettleTold();
   }
   DropSpent();
+  Hold(mostHeld);
+}
+
+void AlarmBook::Hold(std::size_t mostHeld) {
+  heldUntil_.reset();
+  // What is due already (a summary, a line of this minute) stays whatever
+  // the count; the alarms still to come are counted from there.
+  const auto future =
+      std::upper_bound(alarms_.begin(), alarms_.end(), lastWake_,
+                       [](Instant at, const Alarm& alarm) { return at < alarm.when; });
+  const std::size_t first = static_cast<std::size_t>(future - alarms_.begin());
+  if (alarms_.size() - first <= mostHeld) return;
+  // The alarms of one instant stay together, in the next reading if they
+  // can, else all in this one.
+  std::size_t cut = first + mostHeld;
+  while (cut > first && alarms_[cut - 1].when == alarms_[cut].when) --cut;
+  if (cut == first) {
+    cut = first + mostHeld;
+    while (cut < alarms_.size() && alarms_[cut].when == alarms_[cut - 1].when) ++cut;
+    if (cut == alarms_.size()) return;
+  }
+  heldUntil_ = alarms_[cut].when;
+  alarms_.erase(alarms_.begin() + static_cast<std::ptrdiff_t>(cut), alarms_.end());
+  alarms_.shrink_to_fit();
 }
 
 void AlarmBook::DropSpent() {
-  // Kept, these would only be passed over at every wake: the ones gone out
-  // and the timed ones past their last chance. The day's summary stays for
-  // the lines that may yet be added to it.
-  const Instant lastChance = lastWake_ - std::max(options_.lateLimit, kSecondsPerMinute);
+  // Kept, these would only be passed over at every wake: the ones gone out,
+  // and the timed ones that were past at the last wake by more than a
+  // minute, which no later wake lets out (a clock set back reads the file
+  // again); the summaries of the days before the last wake's. Today's
+  // summary stays for the lines that may yet be added to it.
+  const Instant lastChance = lastWake_ - kSecondsPerMinute;
   std::erase_if(alarms_, [&](const Alarm& alarm) {
-    return Told(alarm) || (alarm.kind != AlarmKind::kDaySummary && alarm.when < lastChance);
+    if (Told(alarm)) return true;
+    return alarm.kind == AlarmKind::kDaySummary ? alarm.day < lastToday_ : alarm.when < lastChance;
   });
+}
+
+void AlarmBook::SettleTold() {
+  for (const auto& [day, key] : newlyTold_) told_[day].push_back(key);
+  for (const auto& [day, key] : newlyTold_) {
+    std::vector<std::uint64_t>& keys = told_[day];
+    if (!std::is_sorted(keys.begin(), keys.end())) std::sort(keys.begin(), keys.end());
+  }
+  newlyTold_.clear();
 }
 
 bool AlarmBook::Told(const Alarm& alarm) const {
   const auto day = told_.find(alarm.day);
-  return day != told_.end() && day->second.contains(alarm.key);
+  return day != told_.end() &&
+         std::binary_search(day->second.begin(), day->second.end(), alarm.key);
 }
 
 std::vector<DueAlarm> AlarmBook::TakeDue(Instant now, JulianDay today) {
@@ -185,7 +223,11 @@ std::vector<DueAlarm> AlarmBook::TakeDue(Instant now, JulianDay today) {
     due.push_back({alarm, late});
   }
   lastWake_ = now;
-  if (!due.empty()) DropSpent();
+  lastToday_ = today;
+  if (!due.empty()) {
+    SettleTold();
+    DropSpent();
+  }
   return due;
 }
 

@@ -10,12 +10,13 @@
 // twice, none from before the program started, and one missed while the
 // machine slept goes out once, marked late, if it is recent enough.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "alarm/LocalTime.h"
@@ -84,8 +85,12 @@ class AlarmBook {
   // Take what is due at the moment of reading first, so that a line added
   // for a past time counts as past and not as missed. The alarms of the
   // first schedule from before the start count as gone out: they went out
-  // before a restart.
-  void Replace(std::vector<Alarm> alarms);
+  // before a restart. Of what is still to go out, the book keeps the first
+  // `mostHeld` alarms (and any at the same instant as the last of them);
+  // HeldUntil then says when to read the file again for the rest.
+  void Replace(std::vector<Alarm> alarms, std::size_t mostHeld = SIZE_MAX);
+  // The instant of the first alarm not kept, nothing when all are.
+  std::optional<Instant> HeldUntil() const { return heldUntil_; }
 
   // Which alarms go out when the program wakes at `now` on the local day
   // `today`, in order; they count as gone out from then on. An alarm goes
@@ -108,14 +113,21 @@ class AlarmBook {
   bool Told(const Alarm& alarm) const;
   void DropSpent();
 
-  void MarkTold(const Alarm& alarm) { told_[alarm.day].insert(alarm.key); }
+  void MarkTold(const Alarm& alarm) { newlyTold_.push_back({alarm.day, alarm.key}); }
+  // Files the keys marked since the last time among those told.
+  void SettleTold();
+  void Hold(std::size_t mostHeld);
 
   AlarmOptions options_;
   Instant startedAt_;
   Instant lastWake_;
+  JulianDay lastToday_ = 0;
   bool scheduled_ = false;
   std::vector<Alarm> alarms_;
-  std::map<JulianDay, std::unordered_set<std::uint64_t>> told_;  // keys by day
+  std::optional<Instant> heldUntil_;
+  // The keys gone out, by day, each day's sorted: eight bytes an alarm.
+  std::map<JulianDay, std::vector<std::uint64_t>> told_;
+  std::vector<std::pair<JulianDay, std::uint64_t>> newlyTold_;
 };
 
 // What one notification says: the line after "BELLNOTES" and the body.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -89,6 +90,8 @@ struct Case {
   std::vector<Step> steps;
   // "MM/DD HH:MM:SS ZONE heading | body" for each notice, at the wake it went out.
   std::vector<std::string> expected;
+  // The most alarms the book holds; the file is read again where they end.
+  std::size_t mostHeld = SIZE_MAX;
 };
 
 std::vector<Alarm> Schedule(const std::vector<std::string>& lines, const Case& c,
@@ -110,7 +113,7 @@ std::vector<std::string> Drive(const Case& c) {
   AlarmOptions options;
   options.warningsAhead = c.ahead;
   AlarmBook book(now, options);
-  book.Replace(Schedule(lines, c, zone));
+  book.Replace(Schedule(lines, c, zone), c.mostHeld);
   std::vector<std::string> told;
   const auto wake = [&] {
     for (const AlarmNotice& notice : ComposeNotices(book.TakeDue(now, WallTimeAt(now, zone).day))) {
@@ -124,8 +127,18 @@ std::vector<std::string> Drive(const Case& c) {
     switch (step.kind) {
       case StepKind::kRunUntil: {
         const Instant until = Local(zone, step.value);
-        for (std::optional<Instant> next = book.NextAlarm(); next && *next <= until;
-             next = book.NextAlarm()) {
+        while (true) {
+          const std::optional<Instant> next = book.NextAlarm();
+          const std::optional<Instant> held = book.HeldUntil();
+          if (held && *held <= until && (!next || *held <= *next)) {
+            // As the program does where the held alarms end.
+            now = *held;
+            wake();
+            book.Replace(Schedule(lines, c, zone), c.mostHeld);
+            wake();
+            continue;
+          }
+          if (!next || *next > until) break;
           now = *next;
           wake();
         }
@@ -139,7 +152,7 @@ std::vector<std::string> Drive(const Case& c) {
       case StepKind::kAddLine:
         wake();
         lines.push_back(step.value);
-        book.Replace(Schedule(lines, c, zone));
+        book.Replace(Schedule(lines, c, zone), c.mostHeld);
         wake();
         break;
     }
@@ -323,6 +336,31 @@ TEST(AlarmScheduleTest, AlarmsGoOutOnceEachInOrder) {
            "12/20 10:00:40 EST 10:00 a.m. | Added after the start",
            "12/20 10:01:00 EST 10:01 a.m. | Later",
        }},
+      {"two alarms held at a time: the rest come from readings of the file, an "
+       "instant's alarms together, none twice",
+       {
+           Line("T", "D", "", "0900", "Nine"),
+           Line("T", "D", "", "1000", "Ten"),
+           Line("T", "D", "", "1000", "Ten too"),
+           Line("T", "D", "", "1000", "Ten as well"),
+           Line("T", "D", "", "1100", "Eleven"),
+           Line("T", "D", "", "1200", "Noon"),
+       },
+       "12/20/2026",
+       1,
+       {},
+       8 * 60,
+       "12/20/2026 08:30:00",
+       {{StepKind::kRunUntil, "12/20/2026 23:00:00"}},
+       {
+           "12/20 09:00:00 EST 9:00 a.m. | Nine",
+           "12/20 10:00:00 EST 10:00 a.m. | Ten",
+           "12/20 10:00:00 EST 10:00 a.m. | Ten too",
+           "12/20 10:00:00 EST 10:00 a.m. | Ten as well",
+           "12/20 11:00:00 EST 11:00 a.m. | Eleven",
+           "12/20 12:00:00 EST 12:00 p.m. | Noon",
+       },
+       2},
       {"a start does not replay the alarms before it",
        {Line("T", "D", "", "1000", "Ten"), Line("T", "D", "", "1001", "A minute later")},
        "12/20/2026",
