@@ -37,7 +37,10 @@ constexpr const char* kRecorder = BELLNOTES_BINARY_DIR "/tests/notify_recorder";
 constexpr const char* kSessionRunner = "dbus-run-session";
 // Three seconds before 2:05 p.m. on a Sunday.
 constexpr const char* kStart = "2026-12-20 14:04:57";
-constexpr auto kPastTheMinute = 6s;  // from the start: 14:05:03, the alarm long out
+// The alarm is due 3 s after the start; a slow start (a sanitizer's, a busy
+// machine) must not fail the test, nor a second notice go unseen.
+constexpr auto kUntilTheAlarm = 15s;
+constexpr auto kForAnyRepeat = 1500ms;
 constexpr auto kStep = 50ms;
 
 std::string ReadBytes(const fs::path& file) {
@@ -179,7 +182,8 @@ TEST_F(AlarmE2eTest, OneNotificationAtTheReminderTime) {
   const std::string address = StartSession();
   ASSERT_FALSE(address.empty());
   StartAlarm({}, {"DBUS_SESSION_BUS_ADDRESS=" + address});
-  std::this_thread::sleep_for(kPastTheMinute);
+  ASSERT_TRUE(WaitFor([&] { return Recorded().size() >= 2; }, kUntilTheAlarm));
+  std::this_thread::sleep_for(kForAnyRepeat);
   EXPECT_EQ(StopAlarm(), 0);
   // The day's summary at once (the start of the day is past), then the
   // reminder at its minute, each once; the body in UTF-8.
@@ -200,7 +204,9 @@ TEST_F(AlarmE2eTest, AnAppendedLineAlarmsAndADeletedOneDoesNot) {
   RewriteReminderFile(file,
                       [](const std::vector<std::string>&) { return std::vector<std::string>{}; });
   AppendReminderEntry(file, ParseReminderLine("TO12202026           1405Appended"));
-  std::this_thread::sleep_for(kPastTheMinute - 1s);
+  // The deleted line would go out at the same instant as the appended one.
+  ASSERT_TRUE(WaitFor([&] { return !Recorded().empty(); }, kUntilTheAlarm));
+  std::this_thread::sleep_for(kForAnyRepeat);
   EXPECT_EQ(StopAlarm(), 0);
   EXPECT_EQ(Recorded(),
             (std::vector<std::string>{"bellnotes-alarm\tBELLNOTES 2:05 p.m.\tAppended"}));
@@ -217,7 +223,7 @@ TEST_F(AlarmE2eTest, ExecGetsTimeAndTextAsArgumentsAndAFailureStopsNothing) {
                            "exit 3\n";
   fs::permissions(script, fs::perms::owner_all);
   StartAlarm({"--stdout", "--exec", script.string()}, {});
-  ASSERT_TRUE(WaitFor([&] { return ReadLines(dir_ / "args").size() >= 2; }, 8s));
+  ASSERT_TRUE(WaitFor([&] { return ReadLines(dir_ / "args").size() >= 2; }, kUntilTheAlarm));
   ASSERT_TRUE(WaitFor(
       [&] {
         const std::string err = ReadBytes(dir_ / "alarm.err");
@@ -246,7 +252,7 @@ TEST_F(AlarmE2eTest, WithoutABusOneLineOnStandardOutput) {
   WriteOutfile({"TO12202026           1405Dentist"});
   StartAlarm(
       {}, {"DBUS_SESSION_BUS_ADDRESS=unix:path=" + (dir_ / "no-bus").string(), "XDG_RUNTIME_DIR"});
-  ASSERT_TRUE(WaitFor([&] { return !ReadBytes(dir_ / "alarm.out").empty(); }, 8s));
+  ASSERT_TRUE(WaitFor([&] { return !ReadBytes(dir_ / "alarm.out").empty(); }, kUntilTheAlarm));
   EXPECT_EQ(StopAlarm(), 0);
   EXPECT_EQ(ReadBytes(dir_ / "alarm.out"), "BELLNOTES 2:05 p.m.: Dentist\n");
   EXPECT_NE(ReadBytes(dir_ / "alarm.err").find("no session bus"), std::string::npos);
@@ -256,7 +262,7 @@ TEST_F(AlarmE2eTest, AMissingFileIsWaitedForAndSighupReadsAgain) {
   StartAlarm({"--stdout"}, {});
   ASSERT_TRUE(WaitFor([&] { return !ReadBytes(dir_ / "alarm.err").empty(); }, 5s));
   WriteOutfile({"TO12202026           1405Came later"});
-  ASSERT_TRUE(WaitFor([&] { return !ReadBytes(dir_ / "alarm.out").empty(); }, 8s));
+  ASSERT_TRUE(WaitFor([&] { return !ReadBytes(dir_ / "alarm.out").empty(); }, kUntilTheAlarm));
   EXPECT_EQ(ReadBytes(dir_ / "alarm.out"), "BELLNOTES 2:05 p.m.: Came later\n");
   EXPECT_EQ(ReadBytes(dir_ / "alarm.err"), "bellnotes-alarm: waiting for OUTFILE to appear\n");
   kill(alarm_, SIGHUP);
