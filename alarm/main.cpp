@@ -60,75 +60,65 @@ enum class Action { kRun, kHelp, kVersion, kBadArguments };
 struct Request {
   Action action = Action::kRun;
   std::string problem;
+  std::string file = kReminderFileName;
   AlarmSettings settings;
+};
+
+// What the reading of the arguments fills in, as the shared handlers take it.
+struct Arguments {
+  Request request;
 };
 
 using Value = std::optional<std::string_view>;
 
-Step AskHelp(Request& request, Value) {
-  request.action = Action::kHelp;
-  return Stop();
-}
-
-Step AskVersion(Request& request, Value) {
-  request.action = Action::kVersion;
-  return Stop();
-}
-
-Step SetFile(Request& request, Value file) {
-  if (file->empty()) return Bad(std::string(kFileNeedsName));
-  request.settings.file = std::string(*file);
-  return GoOn();
-}
-
-Step SetBefore(Request& request, Value list) {
+Step SetBefore(Arguments& arguments, Value list) {
   const std::optional<std::vector<Instant>> spans = ParseSpanList(*list);
   if (!spans) {
     return Bad("bad --before " + Quoted(*list) +
                ", expected a list such as 1d,2h,10m (at most 7d each)");
   }
-  request.settings.options.warningsAhead = *spans;
+  arguments.request.settings.options.warningsAhead = *spans;
   return GoOn();
 }
 
-Step SetDayStart(Request& request, Value time) {
+Step SetDayStart(Arguments& arguments, Value time) {
   const std::optional<int> minute = ParseClockTime(*time);
   if (!minute)
     return Bad("bad --day-start " + Quoted(*time) + ", expected HH:MM on the 24-hour clock");
-  request.settings.options.dayStartMinute = *minute;
+  arguments.request.settings.options.dayStartMinute = *minute;
   return GoOn();
 }
 
-Step SetLate(Request& request, Value span) {
+Step SetLate(Arguments& arguments, Value span) {
   const std::optional<Instant> late = ParseSpan(*span, true);
   if (!late) {
     return Bad("bad --late " + Quoted(*span) +
                ", expected days, hours or minutes such as 1h (at most 7d)");
   }
-  request.settings.options.lateLimit = *late;
+  arguments.request.settings.options.lateLimit = *late;
   return GoOn();
 }
 
-Step SetExec(Request& request, Value program) {
+Step SetExec(Arguments& arguments, Value program) {
   if (program->empty()) return Bad("option --exec needs a program");
-  request.settings.delivery.execProgram = std::string(*program);
+  arguments.request.settings.delivery.execProgram = std::string(*program);
   return GoOn();
 }
 
-Step SetStandardOutput(Request& request, Value) {
-  request.settings.delivery.standardOutputOnly = true;
+Step SetStandardOutput(Arguments& arguments, Value) {
+  arguments.request.settings.delivery.standardOutputOnly = true;
   return GoOn();
 }
 
-Step RefusePositional(Request&, std::string_view argument) {
+Step RefusePositional(Arguments&, std::string_view argument) {
   return Bad("unexpected argument " + Quoted(argument));
 }
 
 // clang-format off
-constexpr Option<Request> kOptions[] = {
-    {"--help",      Takes::kNothing, {},                                  AskHelp},
-    {"--version",   Takes::kNothing, {},                                  AskVersion},
-    {kFileOption,   Takes::kValue,   kFileNeedsName,                      SetFile},
+constexpr Option<Arguments> kOptions[] = {
+    {"--help",      Takes::kNothing, {},                                  StopFor<Action::kHelp>},
+    {"--version",   Takes::kNothing, {},                                  StopFor<Action::kVersion>},
+    {kFileOption,   Takes::kValue,   kFileNeedsName,                      SetReminderFile},
     {"--before",    Takes::kValue,   "option --before needs a list",      SetBefore},
     {"--day-start", Takes::kValue,   "option --day-start needs a time",   SetDayStart},
     {"--late",      Takes::kValue,   "option --late needs a span",        SetLate},
@@ -137,19 +127,21 @@ constexpr Option<Request> kOptions[] = {
 };
 // clang-format on
 
-constexpr CommandSyntax<Request> kSyntax{
+constexpr CommandSyntax<Arguments> kSyntax{
     .options = kOptions,
     .positional = RefusePositional,
 };
 
 Request ParseArguments(int argc, char** argv) {
-  Request request;
-  request.settings.file = kReminderFileName;
-  const ParseResult parsed = ParseCommandLine(kSyntax, argc, argv, request);
-  if (parsed.outcome == ParseResult::Outcome::kBad) {
+  Arguments arguments;
+  Request& request = arguments.request;
+  const ParseResult parsed = ParseCommandLine(kSyntax, argc, argv, arguments);
+  if (parsed.outcome == ParseResult::Outcome::kBad || request.file.empty()) {
     request.action = Action::kBadArguments;
-    request.problem = parsed.problem;
+    request.problem =
+        parsed.outcome == ParseResult::Outcome::kBad ? parsed.problem : std::string(kFileNeedsName);
   }
+  request.settings.file = request.file;
   return request;
 }
 
