@@ -69,14 +69,25 @@ std::optional<icalrecurrencetype> RuleOf(const ReminderEvent& event) {
   return rule;
 }
 
+// libical's own date-time values hold no year after 3000 (they are written as
+// 00000000T000000); a value read from its text holds every year up to 9999.
+icalproperty* TimeProperty(icalproperty_kind kind, const icaltimetype& time) {
+  icalproperty* property = icalproperty_new(kind);
+  icalproperty_set_value(property, icalvalue_new_from_string(
+                                       time.is_date ? ICAL_DATE_VALUE : ICAL_DATETIME_VALUE,
+                                       icaltime_as_ical_string(time)));
+  if (time.is_date) icalproperty_add_parameter(property, icalparameter_new_value(ICAL_VALUE_DATE));
+  return property;
+}
+
 icalcomponent* NewEvent(const ReminderEvent& event, const std::string& uid, icaltimetype stamp) {
   icalcomponent* vevent = icalcomponent_new(ICAL_VEVENT_COMPONENT);
   icalcomponent_add_property(vevent, icalproperty_new_uid(uid.c_str()));
   icalcomponent_add_property(vevent, icalproperty_new_dtstamp(stamp));
-  icalcomponent_add_property(vevent, icalproperty_new_dtstart(StartOf(event)));
+  icalcomponent_add_property(vevent, TimeProperty(ICAL_DTSTART_PROPERTY, StartOf(event)));
   if (event.repeat == Repeat::kNone && event.last != event.first) {
     // The end of a span of whole days is the day after its last.
-    icalcomponent_add_property(vevent, icalproperty_new_dtend(DateOf(event.last + 1)));
+    icalcomponent_add_property(vevent, TimeProperty(ICAL_DTEND_PROPERTY, DateOf(event.last + 1)));
   }
   if (const std::optional<icalrecurrencetype> rule = RuleOf(event)) {
     icalcomponent_add_property(vevent, icalproperty_new_rrule(*rule));

@@ -1,37 +1,58 @@
 #pragma once
-// The events of an iCalendar file that reminders can express, as the lines
-// the entry screens would write for them:
-//   a single day                                  one-time, with its time
-//   several whole days                            X-days
-//   FREQ=YEARLY, MONTHLY, WEEKLY (one weekday) or DAILY, interval 1, no
-//   COUNT or UNTIL, BY-parts that only restate the start
-//                                                 yearly, monthly, weekly, daily
-// A time in a zone (TZID or UTC) becomes local time (the TZ of the process);
-// a floating time stays as it is. The SUMMARY is turned into CP437 and cut to
-// the 65 characters of a reminder text.
+// The events of an iCalendar file as the lines the entry screens would write
+// for them, each on exactly the days and at the local times it happens:
+//   a single day, or a time (ending that day or later)     one-time
+//   several whole days                                     X-days
+//   an endless rule, every year, month, week (on one or
+//   several weekdays) or day                               yearly, monthly,
+//                                                          weekly (one line a
+//                                                          weekday), daily
+//   a daily rule of whole days that ends                   X-days
+//   any other series that ends, and RDATEs                 one-time each, up
+//                                                          to kMostOccurrences
+// A time in a zone (TZID or UTC) becomes local time (the TZ of the process)
+// occurrence by occurrence; a floating time stays as it is. Of several
+// versions of one UID only the highest SEQUENCE counts; a cancelled version
+// or occurrence removes, never adds. Changed (RECURRENCE-ID) and left-out
+// (EXDATE) occurrences of a series that ends are applied; an endless series
+// with them, or whose occurrences the zone moves off one reminder's days or
+// time, is skipped with its reason, or with `approximate` imported as its
+// rule with a note of what that gets wrong.
 //
-// Everything else is skipped with its reason: a to-do or another component
-// that is no event, an interval, an end, several weekdays, exceptions (RDATE,
-// EXDATE, EXRULE, changed occurrences), times over several days, an unknown
-// zone.
+// Only the properties the mapping reads are judged (DTSTART, DTEND,
+// DURATION, RRULE, RDATE, EXDATE, RECURRENCE-ID, STATUS, SUMMARY, UID,
+// SEQUENCE): one of them that cannot be read skips the event with its name;
+// anything else that is broken costs nothing.
 //
 // A text with a NUL byte, with no complete VCALENDAR, with a component left
-// open, or with a line longer than 64 KiB is no calendar to read: nothing of
-// it is taken.
+// open or closed twice, nested too deep, or with a line longer than 64 KiB
+// is no calendar to read: nothing of it is taken.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/date/DateServices.h"
 #include "store/ReminderEntry.h"
 
 namespace bn {
+
+// The most one-time lines one series becomes.
+inline constexpr std::size_t kMostOccurrences = 1000;
 
 struct SkippedComponent {
   std::string summary;  // as it would be stored: CP437, at most 65 characters
   std::string reason;
 
   bool operator==(const SkippedComponent&) const = default;
+};
+
+struct ImportOptions {
+  bool approximate = false;
+  // With `approximate`, a series the zone moves is imported at the local
+  // time of its next occurrence from this day on.
+  JulianDay today = kJulian01011980;
 };
 
 struct CalendarImport {
@@ -41,8 +62,22 @@ struct CalendarImport {
   std::vector<ReminderEntry> entries;
   // Each thing skipped, in the order of the file.
   std::vector<SkippedComponent> skipped;
+  // Each series imported only approximately, and what that gets wrong.
+  std::vector<SkippedComponent> approximated;
+  // Imported events whose text was changed to fit a reminder.
+  std::size_t textsChanged = 0;
 };
 
-CalendarImport ImportCalendar(std::string_view text);
+CalendarImport ImportCalendar(std::string_view text, const ImportOptions& options = {});
+
+// The entries without those whose line is in the file already, byte for
+// byte; each line of the file accounts for one entry, so a file that holds
+// a line twice takes two entries of it.
+struct NewEntries {
+  std::vector<ReminderEntry> entries;
+  std::size_t alreadyThere = 0;
+};
+NewEntries DropEntriesAlreadyThere(const std::vector<ReminderEntry>& entries,
+                                   std::string_view fileBytes);
 
 }  // namespace bn

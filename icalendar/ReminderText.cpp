@@ -56,6 +56,71 @@ std::string Cp437ToUtf8(std::string_view text) {
   return utf8.Encode(text);
 }
 
+namespace {
+
+// What stands in for a character that code page 437 lacks, when it is not "?".
+char32_t StandIn(char32_t c) {
+  switch (c) {
+    case U'\n':
+    case U'\r':
+    case U'\t':
+      return U' ';
+    case 0x2010:  // hyphen .. horizontal bar
+    case 0x2011:
+    case 0x2012:
+    case 0x2013:
+    case 0x2014:
+    case 0x2015:
+    case 0x2212:  // minus sign
+      return U'-';
+    case 0x2018:  // single quotes and the prime
+    case 0x2019:
+    case 0x201A:
+    case 0x201B:
+    case 0x2032:
+      return U'\'';
+    case 0x201C:  // double quotes and the double prime
+    case 0x201D:
+    case 0x201E:
+    case 0x201F:
+    case 0x2033:
+      return U'"';
+    default:
+      return c;
+  }
+}
+
+constexpr std::size_t kWordSearch = 10;
+
+}  // namespace
+
+ReminderText ToReminderText(std::string_view utf8, std::size_t maxChars) {
+  ReminderText result;
+  std::string& out = result.text;
+  while (!utf8.empty()) {
+    const char32_t c = NextCodePoint(utf8);
+    const char32_t shown = StandIn(c);
+    const std::optional<std::uint8_t> byte = UnicodeToCp437(shown);
+    if (shown != c || !byte) result.changed = true;
+    out += byte ? static_cast<char>(*byte) : kNoSuchCharacter;
+    if (out.size() > maxChars) break;
+  }
+  if (out.size() > maxChars) {
+    result.changed = true;
+    // Cut after a word: at a blank within the last characters that fit.
+    std::size_t cut = maxChars;
+    for (std::size_t i = maxChars; i + kWordSearch >= maxChars && i > 0; --i) {
+      if (out[i] == ' ') {
+        cut = i;
+        break;
+      }
+    }
+    out.resize(cut);
+    while (!out.empty() && out.back() == ' ' && cut != maxChars) out.pop_back();
+  }
+  return result;
+}
+
 std::string Utf8ToCp437(std::string_view text, std::size_t maxChars) {
   std::string out;
   while (!text.empty() && out.size() < maxChars) {

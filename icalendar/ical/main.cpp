@@ -25,6 +25,7 @@
 #include "cli/CommandText.h"
 #include "icalendar/CalendarExport.h"
 #include "icalendar/CalendarImport.h"
+#include "platform/os/Clock.h"
 #include "platform/os/Fatal.h"
 #include "platform/screen/Cp437Encoder.h"
 #include "store/ReminderFile.h"
@@ -204,15 +205,72 @@ int RunExport(const Request& request) {
   return kSuccess;
 }
 
+std::string Counted(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+constexpr std::string_view kStandardInput = "-";
+
+// All of standard input; false with errno set when a read fails.
+bool ReadStandardInput(std::string& text) {
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got == 0) return true;
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+// Whether the file can take the import's lines (or, missing, be created),
+// told before anything is written so that the usual refusals read like the
+// other commands' messages; 0, or the exit status after the message.
+int RefusedWrite(const std::string& file, bool create) {
+  namespace fs = std::filesystem;
+  std::string directory = fs::path(file).parent_path().string();
+  if (directory.empty()) directory = ".";
+  const std::string& target = create ? directory : file;
+  if (access(target.c_str(), W_OK | (create ? X_OK : 0)) == 0) return 0;
+  const int error = errno;
+  Say((create ? "cannot create " : "cannot append to ") + file + ": " + std::strerror(error));
+  // The folder it would go in is missing.
+  if (create && error == ENOENT) return ioerr::kPathNotFound;
+  return DosErrorCode(error, true);
+}
+
 int RunImport(const Request& request) {
   std::string text;
   FileError error;
-  if (!TryReadFileBytes(request.calendar, text, error)) return CannotRead(request.calendar, error);
-  const CalendarImport calendar = ImportCalendar(text);
+  if (request.calendar == kStandardInput) {
+    if (!ReadStandardInput(text)) {
+      const int code = errno;
+      Say(std::string("cannot read standard input: ") + std::strerror(code));
+      return DosErrorCode(code, false);
+    }
+  } else if (!TryReadFileBytes(request.calendar, text, error)) {
+    return CannotRead(request.calendar, error);
+  }
+  ImportOptions options;
+  options.today = TodayJulian(SystemClock());
+  const CalendarImport calendar = ImportCalendar(text, options);
   if (!calendar.error.empty()) {
-    Say(request.calendar + " cannot be imported: " + calendar.error + "; nothing was added");
+    const std::string name =
+        request.calendar == kStandardInput ? "standard input" : request.calendar;
+    Say(name + " cannot be imported: " + calendar.error + "; nothing was added");
     return kNotCalendarStatus;
   }
+  // A missing file is made as the first start of bellnotes makes it.
+  std::string existing;
+  const bool create = !std::filesystem::exists(std::filesystem::symlink_status(request.file));
+  if (create) {
+    for (const std::string& line : DefaultHolidayLines()) existing += line + "\r\n";
+  } else if (!TryReadFileBytes(request.file, existing, error)) {
+    return CannotRead(request.file, error);
+  }
+  const NewEntries fresh = DropEntriesAlreadyThere(calendar.entries, existing);
+  existing = std::string();
+
   // Texts go to the terminal in its own character set, as bellnotes-due
   // writes them.
   std::setlocale(LC_CTYPE, "");
@@ -221,11 +279,14 @@ int RunImport(const Request& request) {
   for (const SkippedComponent& skipped : calendar.skipped) {
     report += "skipped \"" + encoder.Encode(skipped.summary) + "\": " + skipped.reason + "\n";
   }
+  for (const SkippedComponent& note : calendar.approximated) {
+    report += "approximated \"" + encoder.Encode(note.summary) + "\": " + note.reason + "\n";
+  }
   WriteOut(STDERR_FILENO, report);
 
   if (request.dryRun) {
     std::string lines;
-    for (const ReminderEntry& entry : calendar.entries) {
+    for (const ReminderEntry& entry : fresh.entries) {
       lines += encoder.Encode(JoinReminderEntry(entry)) + "\n";
     }
     BufferedWriter out(STDOUT_FILENO);
@@ -235,12 +296,24 @@ int RunImport(const Request& request) {
       return DosErrorCode(out.error(), true);
     }
   } else {
+    if (const int refused = RefusedWrite(request.file, create)) return refused;
+    if (create) EnsureReminderFile(request.file);
     // One locked write: an import adds all its lines or, failing, none.
-    AppendReminderEntries(request.file, calendar.entries);
+    AppendReminderEntries(request.file, fresh.entries);
   }
-  WriteOut(STDERR_FILENO, std::to_string(calendar.entries.size()) +
-                              (request.dryRun ? " to import, " : " imported, ") +
-                              std::to_string(calendar.skipped.size()) + " skipped\n");
+  std::string summary;
+  if (create) {
+    summary += request.file + (request.dryRun ? " would be created" : " created") +
+               " with the " + std::to_string(DefaultHolidayLines().size()) + " holiday lines\n";
+  }
+  summary += std::to_string(fresh.entries.size()) +
+             (request.dryRun ? " to import, " : " imported, ") +
+             std::to_string(fresh.alreadyThere) + " already there, " +
+             std::to_string(calendar.skipped.size()) + " skipped";
+  if (calendar.textsChanged > 0) {
+    summary += ", " + Counted(calendar.textsChanged, "text", "texts") + " changed to fit";
+  }
+  WriteOut(STDERR_FILENO, summary + "\n");
   return kSuccess;
 }
 

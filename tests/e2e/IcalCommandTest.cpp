@@ -94,7 +94,7 @@ TEST_F(IcalCommandTest, ImportAppendsTheEventsAndSaysWhatItSkipped) {
   const Outcome run = Run({"import", "in.ics"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "skipped \"Call\": a to-do\n2 imported, 1 skipped\n");
+  EXPECT_EQ(run.err, "skipped \"Call\": a to-do\n2 imported, 0 already there, 1 skipped\n");
   EXPECT_EQ(ReadBytes(outfile_), kHoliday +
                                      "TO03071993           1405Dentist\r\n"
                                      " X12011992-12241992      Shop\r\n");
@@ -106,7 +106,7 @@ TEST_F(IcalCommandTest, ADryRunPrintsTheLinesAndAddsNothing) {
   const Outcome run = Run({"import", "--dry-run", "--file", "mine", "in.ics"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "TO03071993           1405Dentist\n X12011992-12241992      Shop\n");
-  EXPECT_EQ(run.err, "skipped \"Call\": a to-do\n2 to import, 1 skipped\n");
+  EXPECT_EQ(run.err, "skipped \"Call\": a to-do\n2 to import, 0 already there, 1 skipped\n");
   EXPECT_EQ(ReadBytes(dir_ / "mine"), kHoliday);
 
   // Shown in the terminal's character set; stored in code page 437.
@@ -116,7 +116,7 @@ TEST_F(IcalCommandTest, ADryRunPrintsTheLinesAndAddsNothing) {
   const Outcome utf8 =
       Run({"import", "--dry-run", "--file", "mine", "cafe.ics"}, {"LC_ALL=C.UTF-8"});
   EXPECT_EQ(utf8.out, " O03071993               Caf\u00e9\n");
-  EXPECT_EQ(utf8.err, "skipped \"\u00c9t\u00e9\": a to-do\n1 to import, 1 skipped\n");
+  EXPECT_EQ(utf8.err, "skipped \"\u00c9t\u00e9\": a to-do\n1 to import, 0 already there, 1 skipped\n");
   EXPECT_EQ(Run({"import", "--file", "mine", "cafe.ics"}).status, 0);
   EXPECT_EQ(ReadBytes(dir_ / "mine"), kHoliday + " O03071993               Caf\x82\r\n");
 }
@@ -173,12 +173,53 @@ TEST_F(IcalCommandTest, WhatIsNoCalendarIsAClearErrorAndTheFileStaysAsItWas) {
   EXPECT_EQ(ReadBytes(outfile_), kHoliday);
 }
 
-TEST_F(IcalCommandTest, AnImportIntoAMissingFileEndsWithTheRuntimeErrorAndCreatesNothing) {
+TEST_F(IcalCommandTest, AnImportIntoAMissingFileCreatesItAsTheFirstStartDoes) {
   WriteBytes(dir_ / "in.ics", kTwoEventsAndAToDo);
-  const Outcome run = Run({"import", "in.ics"});
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "skipped \"Call\": a to-do\nRuntime error 2 at appending to OUTFILE.\n");
+  std::string holidays;
+  for (const std::string& line : DefaultHolidayLines()) holidays += line + "\r\n";
+
+  const Outcome dry = Run({"import", "--dry-run", "in.ics"});
+  EXPECT_EQ(dry.status, 0);
+  EXPECT_EQ(dry.err,
+            "skipped \"Call\": a to-do\nOUTFILE would be created with the 18 holiday lines\n"
+            "2 to import, 0 already there, 1 skipped\n");
   EXPECT_FALSE(fs::exists(outfile_));
+
+  const Outcome run = Run({"import", "in.ics"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err,
+            "skipped \"Call\": a to-do\nOUTFILE created with the 18 holiday lines\n"
+            "2 imported, 0 already there, 1 skipped\n");
+  EXPECT_EQ(ReadBytes(outfile_), holidays +
+                                     "TO03071993           1405Dentist\r\n"
+                                     " X12011992-12241992      Shop\r\n");
+
+  const Outcome nowhere = Run({"import", "--file", "no/such/dir/OUTFILE", "in.ics"});
+  EXPECT_EQ(nowhere.status, 3);
+  EXPECT_EQ(nowhere.err,
+            "skipped \"Call\": a to-do\nbellnotes-ical: cannot create no/such/dir/OUTFILE: No "
+            "such file or directory\n");
+}
+
+TEST_F(IcalCommandTest, ImportingTwiceAddsNothingTheSecondTime) {
+  WriteBytes(dir_ / "in.ics", kTwoEventsAndAToDo);
+  ASSERT_EQ(Run({"import", "in.ics"}).status, 0);
+  const std::string once = ReadBytes(outfile_);
+  const Outcome again = Run({"import", "in.ics"});
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(again.err, "skipped \"Call\": a to-do\n0 imported, 2 already there, 1 skipped\n");
+  EXPECT_EQ(ReadBytes(outfile_), once);
+
+  // One's own export, holidays and all, comes back as nothing new.
+  WriteBytes(outfile_, once + "TD                   0730Vitamins\r\n TKMonday  x\r\n");
+  const Outcome exported = Run({"export", "--holidays"}, {"SOURCE_DATE_EPOCH=1700000000"});
+  ASSERT_EQ(exported.status, 0);
+  WriteBytes(dir_ / "mine.ics", exported.out);
+  const std::string before = ReadBytes(outfile_);
+  const Outcome back = Run({"import", "mine.ics"});
+  EXPECT_EQ(back.status, 0);
+  EXPECT_EQ(back.err, "0 imported, 21 already there, 0 skipped\n");
+  EXPECT_EQ(ReadBytes(outfile_), before);
 }
 
 TEST_F(IcalCommandTest, ArgumentsHelpAndVersion) {

@@ -23,6 +23,8 @@ TEST(RoundTripTest, ExportThenImportGivesBackTheSameLines) {
       Line("T", "O", "12311999", "0000", "Midnight"),
       Line(" ", "X", "12011992-12241992", "", "Shop"),
       Line(" ", "X", "12301992-01021993", "", "Ski"),
+      Line(" ", "X", "12304000-01024001", "", "Far"),
+      Line(" ", "O", "02299996", "", "Leap far ahead"),
       Line("T", "Y", "0704", "2359", "Fireworks"),
       Line(" ", "Y", "0229", "", "Leap"),
       Line(" ", "M", "01", "", "Rent"),

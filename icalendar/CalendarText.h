@@ -1,0 +1,66 @@
+#pragma once
+// The layout of an iCalendar text, found without building it: where each
+// component of each VCALENDAR begins and ends, and the few facts of an event
+// that tie versions and changed occurrences together (UID, SEQUENCE,
+// RECURRENCE-ID, a cancellation). The importer then hands libical one
+// component at a time, so memory follows the largest component, not the
+// calendar, and libical never sees a component left open or closed twice.
+//
+// The walk is a loop over lines with its own stack, never a recursion, and
+// refuses components nested deeper than any calendar program writes.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bn {
+
+enum class ComponentKind { kEvent, kTimeZone, kToDo, kJournal, kOther };
+
+struct ComponentSpan {
+  ComponentKind kind = ComponentKind::kOther;
+  std::size_t begin = 0;  // offset of its BEGIN line
+  std::size_t end = 0;    // offset just past its END line
+  // An event's own properties (not those of its alarms), as written.
+  std::string uid;
+  std::string recurrenceId;  // empty when it changes no occurrence
+  long long sequence = 0;
+  bool cancelled = false;  // STATUS:CANCELLED, or a calendar of METHOD:CANCEL
+};
+
+struct CalendarLayout {
+  std::string error;  // why the text is no calendar; empty when it is one
+  std::vector<ComponentSpan> components;  // of every VCALENDAR, in file order
+};
+
+inline constexpr std::size_t kDeepestNesting = 16;
+
+CalendarLayout ScanCalendar(std::string_view text);
+
+// The unfolded content lines of a text, one after another: a line that
+// begins with a blank or a tab continues the one before it; CR before LF is
+// dropped.
+class ContentLines {
+ public:
+  explicit ContentLines(std::string_view text) : text_(text) {}
+  // Moves to the next line; false after the last.
+  bool Next();
+  std::string_view line() const { return line_; }
+  std::size_t begin() const { return begin_; }  // offset of its first byte
+  std::size_t end() const { return end_; }      // just past its last line end
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::string joined_;
+  std::string_view line_;
+  std::size_t begin_ = 0, end_ = 0;
+};
+
+// The name of a content line, upper case ("DTSTART" of "DTSTART;TZID=x:1"),
+// and its value (after the first colon outside quotes).
+std::string ContentLineName(std::string_view line);
+std::string_view ContentLineValue(std::string_view line);
+
+}  // namespace bn

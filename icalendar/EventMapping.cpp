@@ -1,0 +1,731 @@
+#include "icalendar/EventMapping.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <variant>
+
+#include "icalendar/CalendarImport.h"
+#include "icalendar/CalendarText.h"
+#include "icalendar/ReminderText.h"
+#include "icalendar/ZonedTime.h"
+#include "store/ReminderEntry.h"
+
+namespace bn {
+namespace {
+
+constexpr std::int64_t kSecondsPerDay = 86400;
+constexpr int kMinutesPerDay = 24 * 60;
+// Beyond this a finite series is not walked to its end, only said to be long.
+constexpr std::size_t kMostCounted = 100000;
+// How far the occurrences of an endless zoned series are compared with the
+// reminder that would stand for them: long enough for two leap days, or for
+// two turns of summer time.
+constexpr int kYearsCompared = 8;
+constexpr int kYearsComparedWeekly = 2;
+constexpr int kYearsApproximated = 1;
+
+// The reasons an event is skipped, as the user reads them.
+constexpr const char* kCancelled = "cancelled";
+constexpr const char* kNoStart = "no start";
+constexpr const char* kUnknownZone = "an unknown time zone";
+constexpr const char* kRefusedZone = "a time zone whose rules repeat more often than monthly";
+constexpr const char* kOutOfYears = "a date outside the years 100-9999";
+constexpr const char* kLongRepeat = "several days at each repetition";
+constexpr const char* kSeveralRules = "several repetition rules";
+constexpr const char* kFrequency = "repeats more often than daily";
+constexpr const char* kInterval = "an interval";
+constexpr const char* kRule = "a repetition rule that reminders cannot express";
+constexpr const char* kNothingLeft = "no date left on which it happens";
+constexpr const char* kZoneMoves =
+    "in this time zone its occurrences fall on other days or at other times than one "
+    "reminder's";
+
+// The properties the mapping reads; one of them that libical could not read
+// skips the event.
+constexpr std::array<std::pair<const char*, icalproperty_kind>, 11> kReadProperties = {{
+    {"DTSTART", ICAL_DTSTART_PROPERTY},
+    {"DTEND", ICAL_DTEND_PROPERTY},
+    {"DURATION", ICAL_DURATION_PROPERTY},
+    {"RRULE", ICAL_RRULE_PROPERTY},
+    {"RDATE", ICAL_RDATE_PROPERTY},
+    {"EXDATE", ICAL_EXDATE_PROPERTY},
+    {"RECURRENCE-ID", ICAL_RECURRENCEID_PROPERTY},
+    {"STATUS", ICAL_STATUS_PROPERTY},
+    {"SUMMARY", ICAL_SUMMARY_PROPERTY},
+    {"UID", ICAL_UID_PROPERTY},
+    {"SEQUENCE", ICAL_SEQUENCE_PROPERTY},
+}};
+
+// A time as written: its wall clock and its zone (none: floating).
+struct Zoned {
+  icaltimetype wall{};
+  const icaltimezone* zone = nullptr;
+};
+
+// One occurrence: when it starts, how long it lasts (whole days for a date,
+// seconds for a time), and its text.
+struct Instance {
+  Zoned start;
+  std::int64_t length = 0;
+  const ReminderText* text = nullptr;
+};
+
+std::string Plural(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string WithThousands(std::size_t n) {
+  std::string digits = std::to_string(n);
+  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) {
+    digits.insert(static_cast<std::size_t>(i), ",");
+  }
+  return digits;
+}
+
+// The name of the first read property written more often than libical kept it.
+const char* UnreadableProperty(icalcomponent* vevent, std::string_view rawText) {
+  std::array<std::size_t, kReadProperties.size()> written{};
+  int depth = 0;
+  ContentLines lines(rawText);
+  while (lines.Next()) {
+    const std::string name = ContentLineName(lines.line());
+    if (name == "BEGIN") {
+      ++depth;
+      continue;
+    }
+    if (name == "END") {
+      --depth;
+      continue;
+    }
+    if (depth != 1) continue;
+    for (std::size_t i = 0; i < kReadProperties.size(); ++i) {
+      if (name != kReadProperties[i].first) continue;
+      // An empty text is a text; libical drops it all the same.
+      if (kReadProperties[i].second == ICAL_SUMMARY_PROPERTY &&
+          ContentLineValue(lines.line()).empty()) {
+        continue;
+      }
+      ++written[i];
+    }
+  }
+  for (std::size_t i = 0; i < kReadProperties.size(); ++i) {
+    const auto kept =
+        static_cast<std::size_t>(icalcomponent_count_properties(vevent, kReadProperties[i].second));
+    if (kept < written[i]) return kReadProperties[i].first;
+  }
+  return nullptr;
+}
+
+std::string CannotRead(const char* name) {
+  return std::string(name) + " cannot be read";
+}
+
+const char* ZoneNameOf(icalproperty* property) {
+  icalparameter* tzid = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
+  return tzid != nullptr ? icalparameter_get_tzid(tzid) : nullptr;
+}
+
+// The zone of a property's time, or the reason it has none that can be used.
+std::variant<const icaltimezone*, std::string> ZoneOf(icalproperty* property,
+                                                      const icaltimetype& value,
+                                                      const MappingContext& context) {
+  if (value.is_date) return static_cast<const icaltimezone*>(nullptr);
+  if (const char* tzid = ZoneNameOf(property)) {
+    if (const icaltimezone* zone = FindZone(context.zones, tzid)) return zone;
+    const auto& refused = context.refusedZones;
+    if (std::find(refused.begin(), refused.end(), tzid) != refused.end()) return kRefusedZone;
+    return kUnknownZone;
+  }
+  if (icaltime_is_utc(value)) return icaltimezone_get_utc_timezone();
+  return static_cast<const icaltimezone*>(nullptr);
+}
+
+// The reason a time is none a reminder can stand on, empty when it is one.
+std::string Unreal(const icaltimetype& time, const char* name) {
+  if (time.year < kFirstImportYear || time.year > kLastImportYear) return kOutOfYears;
+  if (!IsRealTime(time)) return std::string(name) + " is no real date or time";
+  return {};
+}
+
+std::variant<Zoned, std::string> ReadTime(icalproperty* property, const icaltimetype& value,
+                                          const char* name, const MappingContext& context) {
+  if (icaltime_is_null_time(value)) return CannotRead(name);
+  if (std::string why = Unreal(value, name); !why.empty()) return why;
+  auto zone = ZoneOf(property, value, context);
+  if (auto* reason = std::get_if<std::string>(&zone)) return *reason;
+  return Zoned{value, std::get<const icaltimezone*>(zone)};
+}
+
+bool SameOccurrence(const Zoned& a, const Zoned& b) {
+  if (a.wall.is_date || b.wall.is_date) {
+    return a.wall.year == b.wall.year && a.wall.month == b.wall.month && a.wall.day == b.wall.day;
+  }
+  return InstantOf(a.wall, a.zone) == InstantOf(b.wall, b.zone);
+}
+
+std::int64_t SecondsOf(const icaldurationtype& d) {
+  const std::int64_t seconds =
+      (std::int64_t{d.weeks} * 7 + d.days) * kSecondsPerDay + std::int64_t{d.hours} * 3600 +
+      std::int64_t{d.minutes} * 60 + d.seconds;
+  return d.is_neg ? -seconds : seconds;
+}
+
+// How long each occurrence lasts: whole days (at least one) for a date, seconds
+// for a time.
+std::variant<std::int64_t, std::string> LengthOf(icalcomponent* vevent, const Zoned& start,
+                                                 const MappingContext& context) {
+  std::int64_t length = start.wall.is_date ? 1 : 0;
+  if (icalproperty* dtend = icalcomponent_get_first_property(vevent, ICAL_DTEND_PROPERTY)) {
+    const auto end = ReadTime(dtend, icalproperty_get_dtend(dtend), "DTEND", context);
+    if (auto* reason = std::get_if<std::string>(&end)) return *reason;
+    const Zoned& to = std::get<Zoned>(end);
+    if (start.wall.is_date) {
+      length = DateToJulian(to.wall.month, to.wall.day, to.wall.year) -
+               DateToJulian(start.wall.month, start.wall.day, start.wall.year);
+    } else {
+      length = InstantOf(to.wall, to.zone) - InstantOf(start.wall, start.zone);
+    }
+  } else if (icalproperty* duration =
+                 icalcomponent_get_first_property(vevent, ICAL_DURATION_PROPERTY)) {
+    const std::int64_t seconds = SecondsOf(icalproperty_get_duration(duration));
+    length = start.wall.is_date ? seconds / kSecondsPerDay : seconds;
+  }
+  if (start.wall.is_date) length = std::max<std::int64_t>(length, 1);
+  return std::max<std::int64_t>(length, 0);
+}
+
+bool IsEmpty(const short* list) {
+  return list[0] == ICAL_RECURRENCE_ARRAY_MAX;
+}
+
+std::size_t CountOf(const short* list, std::size_t capacity) {
+  std::size_t n = 0;
+  while (n < capacity && list[n] != ICAL_RECURRENCE_ARRAY_MAX) ++n;
+  return n;
+}
+
+// Empty, or the one value `expected`.
+bool RestatesOnly(const short* list, int expected) {
+  return IsEmpty(list) || (list[0] == expected && list[1] == ICAL_RECURRENCE_ARRAY_MAX);
+}
+
+bool IsFinite(const icalrecurrencetype& rule) {
+  return rule.count != 0 || !icaltime_is_null_time(rule.until);
+}
+
+// How an endless rule repeats on the wall clock of its start: its kind and,
+// for a weekly one, its weekdays (0 = Sunday).
+struct Pattern {
+  Repeat repeat = Repeat::kNone;
+  std::set<int> weekdays;
+};
+
+std::variant<Pattern, const char*> PatternOf(const icalrecurrencetype& rule,
+                                             const icaltimetype& origin) {
+  if (rule.freq < ICAL_DAILY_RECURRENCE) return kFrequency;
+  if (rule.interval != 1) return kInterval;
+  if (!IsEmpty(rule.by_second) || !IsEmpty(rule.by_minute) || !IsEmpty(rule.by_hour) ||
+      !IsEmpty(rule.by_year_day) || !IsEmpty(rule.by_week_no) || !IsEmpty(rule.by_set_pos) ||
+      rule.rscale != nullptr) {
+    return kRule;
+  }
+  Pattern pattern;
+  const int weekday = icaltime_day_of_week(origin) - 1;  // libical: Sunday = 1
+  switch (rule.freq) {
+    case ICAL_YEARLY_RECURRENCE:
+      if (!IsEmpty(rule.by_day)) return kRule;
+      if (!RestatesOnly(rule.by_month, origin.month)) return kRule;
+      if (!RestatesOnly(rule.by_month_day, origin.day)) return kRule;
+      pattern.repeat = Repeat::kYearly;
+      return pattern;
+    case ICAL_MONTHLY_RECURRENCE:
+      if (!IsEmpty(rule.by_day) || !IsEmpty(rule.by_month)) return kRule;
+      if (!RestatesOnly(rule.by_month_day, origin.day)) return kRule;
+      pattern.repeat = Repeat::kMonthly;
+      return pattern;
+    case ICAL_WEEKLY_RECURRENCE:
+      if (!IsEmpty(rule.by_month) || !IsEmpty(rule.by_month_day)) return kRule;
+      for (std::size_t i = 0; i < CountOf(rule.by_day, ICAL_BY_DAY_SIZE); ++i) {
+        if (icalrecurrencetype_day_position(rule.by_day[i]) != 0) return kRule;
+        pattern.weekdays.insert(
+            static_cast<int>(icalrecurrencetype_day_day_of_week(rule.by_day[i])) - 1);
+      }
+      if (pattern.weekdays.empty()) pattern.weekdays.insert(weekday);
+      pattern.repeat = Repeat::kWeekly;
+      return pattern;
+    case ICAL_DAILY_RECURRENCE:
+      if (!IsEmpty(rule.by_day) || !IsEmpty(rule.by_month) || !IsEmpty(rule.by_month_day)) {
+        return kRule;
+      }
+      pattern.repeat = Repeat::kDaily;
+      return pattern;
+    default:
+      return kRule;
+  }
+}
+
+// A reminder pattern fixed to days: what a line of it is due on.
+struct LinePattern {
+  Repeat repeat = Repeat::kNone;
+  int month = 0, day = 0;  // yearly: both; monthly: day
+  std::set<int> weekdays;  // weekly
+  std::optional<int> minute;
+
+  bool DueOn(JulianDay jd) const {
+    int m = 0, d = 0, y = 0;
+    JulianToDate(jd, m, d, y);
+    switch (repeat) {
+      case Repeat::kYearly:
+        return m == month && d == day;
+      case Repeat::kMonthly:
+        return d == day;
+      case Repeat::kWeekly:
+        return weekdays.count(JulianDayOfWeek(jd)) != 0;
+      case Repeat::kDaily:
+        return true;
+      case Repeat::kNone:
+        return false;
+    }
+    return false;
+  }
+};
+
+LinePattern FixedAt(Repeat repeat, const LocalMoment& first, std::set<int> weekdays) {
+  LinePattern line;
+  line.repeat = repeat;
+  int y = 0;
+  JulianToDate(first.day, line.month, line.day, y);
+  line.weekdays = std::move(weekdays);
+  line.minute = first.minute;
+  return line;
+}
+
+std::optional<ClockTime> ClockOf(const std::optional<int>& minute) {
+  if (!minute) return std::nullopt;
+  return ClockTime{*minute / 60, *minute % 60};
+}
+
+// The lines of a pattern: one for each weekday of a weekly one.
+std::vector<ReminderEvent> EventsOf(const LinePattern& line, JulianDay near,
+                                    const std::string& text) {
+  ReminderEvent event;
+  event.repeat = line.repeat;
+  event.time = ClockOf(line.minute);
+  event.text = text;
+  std::vector<ReminderEvent> events;
+  if (line.repeat == Repeat::kWeekly) {
+    for (const int weekday : line.weekdays) {
+      event.first = event.last = near + (weekday - JulianDayOfWeek(near) + 7) % 7;
+      events.push_back(event);
+    }
+    return events;
+  }
+  if (line.repeat == Repeat::kYearly) {
+    int m = 0, d = 0, y = 0;
+    JulianToDate(near, m, d, y);
+    while (!IsValidDate(line.month, line.day, y)) ++y;
+    event.first = DateToJulian(line.month, line.day, y);
+  } else if (line.repeat == Repeat::kMonthly) {
+    JulianDay day = near;
+    while (!line.DueOn(day)) ++day;
+    event.first = day;
+  } else {
+    event.first = near;
+  }
+  event.last = event.first;
+  events.push_back(event);
+  return events;
+}
+
+icaltimetype WallAfterYears(icaltimetype wall, int years) {
+  wall.year += years;
+  wall.month = 1;
+  wall.day = 1;
+  return wall;
+}
+
+// The local moments of an endless rule's occurrences from `from` (a wall
+// time of its zone) for `years` years.
+std::vector<LocalMoment> Sample(const icalrecurrencetype& rule, const Zoned& start,
+                                const icaltimetype& from, int years) {
+  std::vector<LocalMoment> moments;
+  icalrecur_iterator* it = icalrecur_iterator_new(rule, start.wall);
+  if (it == nullptr) return moments;
+  if (icaltime_compare(from, start.wall) > 0) icalrecur_iterator_set_start(it, from);
+  const icaltimetype stop = WallAfterYears(from, years + 1);
+  for (icaltimetype t = icalrecur_iterator_next(it);
+       !icaltime_is_null_time(t) && icaltime_compare(t, stop) < 0 && moments.size() < kMostCounted;
+       t = icalrecur_iterator_next(it)) {
+    if (const auto local = ToLocal(t, start.zone)) moments.push_back(*local);
+  }
+  icalrecur_iterator_free(it);
+  return moments;
+}
+
+// How many of the sampled occurrences the line gets wrong (a wrong day or
+// time), and, with `added`, how many days it adds between the first and last
+// of them.
+std::size_t Misses(const LinePattern& line, const std::vector<LocalMoment>& moments,
+                   bool added = true) {
+  if (moments.empty()) return 0;
+  std::size_t misses = 0;
+  std::set<JulianDay> days;
+  for (const LocalMoment& m : moments) {
+    if (!line.DueOn(m.day) || m.minute != line.minute || !days.insert(m.day).second) ++misses;
+  }
+  for (JulianDay d = moments.front().day; added && d <= moments.back().day; ++d) {
+    if (line.DueOn(d) && days.count(d) == 0) ++misses;
+  }
+  return misses;
+}
+
+std::set<int> WeekdaysOf(const std::vector<LocalMoment>& moments) {
+  std::set<int> weekdays;
+  for (const LocalMoment& m : moments) weekdays.insert(JulianDayOfWeek(m.day));
+  return weekdays;
+}
+
+icaltimetype WallOfDay(JulianDay day, const icaltimetype& like) {
+  icaltimetype wall = like;
+  JulianToDate(day, wall.month, wall.day, wall.year);
+  wall.hour = wall.minute = wall.second = 0;
+  return wall;
+}
+
+struct SeriesFacts {
+  Zoned start;
+  std::int64_t length = 0;
+  std::vector<icalrecurrencetype> rules;
+  std::vector<Instance> added;     // RDATEs and changed occurrences on their new day
+  std::vector<Zoned> leftOut;      // EXDATEs and cancelled occurrences
+  std::vector<Zoned> replaced;     // occurrences that a changed one stands for
+  ReminderText text;
+};
+
+// The lines of single occurrences: one-time ones, X-days for whole days, and
+// one X-days line for a run of single whole days without a gap.
+EventMapping OneTimeLines(std::vector<Instance> instances) {
+  EventMapping mapping;
+  std::vector<std::pair<LocalMoment, const Instance*>> local;
+  for (const Instance& instance : instances) {
+    const auto moment = ToLocal(instance.start.wall, instance.start.zone);
+    if (!moment) {
+      mapping.reason = kOutOfYears;
+      return mapping;
+    }
+    local.emplace_back(*moment, &instance);
+  }
+  std::stable_sort(local.begin(), local.end(), [](const auto& a, const auto& b) {
+    return std::pair(a.first.day, a.first.minute.value_or(-1)) <
+           std::pair(b.first.day, b.first.minute.value_or(-1));
+  });
+  const bool run =
+      local.size() > 1 && std::all_of(local.begin(), local.end(), [&](const auto& l) {
+        return !l.first.minute && l.second->length == 1 && l.second->text == local[0].second->text;
+      });
+  bool consecutive = run;
+  for (std::size_t i = 1; consecutive && i < local.size(); ++i) {
+    consecutive = local[i].first.day == local[i - 1].first.day + 1;
+  }
+  if (consecutive) {
+    ReminderEvent span;
+    span.first = local.front().first.day;
+    span.last = local.back().first.day;
+    span.text = local[0].second->text->text;
+    mapping.events.push_back(span);
+    return mapping;
+  }
+  for (const auto& [moment, instance] : local) {
+    ReminderEvent event;
+    event.first = event.last = moment.day;
+    event.text = instance->text->text;
+    if (moment.minute) {
+      event.time = ClockOf(moment.minute);
+    } else if (instance->length > 1) {
+      const std::int64_t last = std::int64_t{moment.day} + instance->length - 1;
+      if (last > DateToJulian(12, 31, kLastImportYear)) {
+        mapping.reason = kOutOfYears;
+        mapping.events.clear();
+        return mapping;
+      }
+      event.last = static_cast<JulianDay>(last);
+    }
+    mapping.events.push_back(event);
+  }
+  return mapping;
+}
+
+bool IsLeftOut(const Zoned& occurrence, const std::vector<Zoned>& list) {
+  return std::any_of(list.begin(), list.end(),
+                     [&](const Zoned& z) { return SameOccurrence(occurrence, z); });
+}
+
+// Every occurrence of a series that ends.
+EventMapping FiniteSeries(const SeriesFacts& facts) {
+  std::vector<Instance> instances;
+  std::size_t counted = 0;
+  const auto add = [&](const Zoned& start) {
+    ++counted;
+    if (IsLeftOut(start, facts.leftOut) || IsLeftOut(start, facts.replaced)) return;
+    if (instances.size() <= kMostOccurrences) {
+      instances.push_back({start, facts.length, &facts.text});
+    }
+  };
+  if (facts.rules.empty()) add(facts.start);
+  for (const icalrecurrencetype& rule : facts.rules) {
+    icalrecur_iterator* it = icalrecur_iterator_new(rule, facts.start.wall);
+    if (it == nullptr) continue;
+    for (icaltimetype t = icalrecur_iterator_next(it);
+         !icaltime_is_null_time(t) && counted <= kMostCounted &&
+         instances.size() <= kMostOccurrences;
+         t = icalrecur_iterator_next(it)) {
+      if (!IsRealTime(t)) break;
+      add({t, facts.start.zone});
+    }
+    icalrecur_iterator_free(it);
+  }
+  for (const Instance& extra : facts.added) {
+    ++counted;
+    if (instances.size() <= kMostOccurrences) instances.push_back(extra);
+  }
+  EventMapping mapping;
+  if (counted > kMostCounted) {
+    mapping.reason = "repeats more than " + WithThousands(kMostCounted) + " times";
+    return mapping;
+  }
+  if (instances.size() > kMostOccurrences) {
+    mapping.reason = "more than " + WithThousands(kMostOccurrences) + " dates";
+    return mapping;
+  }
+  if (instances.empty()) {
+    mapping.reason = kNothingLeft;
+    return mapping;
+  }
+  return OneTimeLines(std::move(instances));
+}
+
+std::string ExceptionsText(std::size_t leftOut, std::size_t moved) {
+  std::string text;
+  if (leftOut > 0) text = Plural(leftOut, "date", "dates") + " left out";
+  if (moved > 0) {
+    if (!text.empty()) text += " and ";
+    text += Plural(moved, "date", "dates") + " moved";
+  }
+  return text;
+}
+
+// An endless series as its rule, and its RDATEs as one-time lines.
+EventMapping EndlessSeries(const SeriesFacts& facts, const MappingContext& context) {
+  EventMapping mapping;
+  if (facts.rules.size() > 1) {
+    mapping.reason = kSeveralRules;
+    return mapping;
+  }
+  const icalrecurrencetype& rule = facts.rules.front();
+  const auto kind = PatternOf(rule, facts.start.wall);
+  if (auto* reason = std::get_if<const char*>(&kind)) {
+    mapping.reason = *reason;
+    return mapping;
+  }
+  if (facts.start.wall.is_date && facts.length > 1) {
+    mapping.reason = kLongRepeat;
+    return mapping;
+  }
+  const Pattern& pattern = std::get<Pattern>(kind);
+  const std::size_t leftOut = facts.leftOut.size();
+  const std::size_t moved = facts.replaced.size();
+  if (leftOut + moved > 0) {
+    if (!context.approximate) {
+      mapping.reason = "repeats forever with " + ExceptionsText(leftOut, moved);
+      return mapping;
+    }
+    mapping.approximation = "imported as its rule, which brings back " +
+                            ExceptionsText(leftOut, moved) + " on their old days";
+    if (moved > 0 && leftOut == 0) {
+      mapping.approximation =
+          "imported as its rule, which keeps " + Plural(moved, "date", "dates") +
+          " moved on their old days";
+    }
+  }
+
+  const auto first = ToLocal(facts.start.wall, facts.start.zone);
+  if (!first) {
+    mapping.reason = kOutOfYears;
+    return mapping;
+  }
+  LinePattern line;
+  if (facts.start.zone == nullptr) {
+    // Floating or whole days: the wall clock is the local one.
+    line = FixedAt(pattern.repeat, *first, pattern.weekdays);
+  } else {
+    const int years = pattern.repeat == Repeat::kWeekly || pattern.repeat == Repeat::kDaily
+                          ? kYearsComparedWeekly
+                          : kYearsCompared;
+    const std::vector<LocalMoment> moments = Sample(rule, facts.start, facts.start.wall, years);
+    if (moments.empty()) {
+      mapping.reason = kNothingLeft;
+      return mapping;
+    }
+    line = FixedAt(pattern.repeat, moments.front(), WeekdaysOf(moments));
+    if (Misses(line, moments) > 0) {
+      if (!context.approximate) {
+        mapping.reason = kZoneMoves;
+        return mapping;
+      }
+      const icaltimetype from = WallOfDay(std::max(context.today, first->day), facts.start.wall);
+      const std::vector<LocalMoment> next = Sample(rule, facts.start, from, kYearsApproximated);
+      if (next.empty()) {
+        mapping.reason = kNothingLeft;
+        return mapping;
+      }
+      std::vector<LocalMoment> year;
+      for (const LocalMoment& m : next) {
+        if (m.day < next.front().day + 365) year.push_back(m);
+      }
+      const auto weekdays = pattern.repeat == Repeat::kWeekly
+                                ? WeekdaysOf({year.begin(), year.begin() + static_cast<long>(
+                                                                  std::min(year.size(),
+                                                                           pattern.weekdays.size()))})
+                                : std::set<int>{};
+      line = FixedAt(pattern.repeat, year.front(), weekdays);
+      const std::string wrong = "at its local time from " + JulianToDateText(year.front().day) +
+                                "; " + Plural(Misses(line, year, false), "occurrence", "occurrences") +
+                                " a year then differ";
+      mapping.approximation = mapping.approximation.empty()
+                                  ? "imported " + wrong
+                                  : mapping.approximation + ", and " + wrong;
+    }
+  }
+  mapping.events = EventsOf(line, first->day, facts.text.text);
+
+  std::vector<Instance> extra;
+  for (const Instance& added : facts.added) {
+    const auto local = ToLocal(added.start.wall, added.start.zone);
+    if (!local) continue;
+    if (line.DueOn(local->day) && local->minute == line.minute) continue;  // the rule has it
+    extra.push_back(added);
+  }
+  if (!extra.empty()) {
+    EventMapping once = OneTimeLines(std::move(extra));
+    mapping.events.insert(mapping.events.end(), once.events.begin(), once.events.end());
+  }
+  return mapping;
+}
+
+// What a changed occurrence does to its series.
+void ApplyOverride(icalcomponent* change, SeriesFacts& facts, std::vector<ReminderText>& texts,
+                   const MappingContext& context) {
+  icalproperty* id = icalcomponent_get_first_property(change, ICAL_RECURRENCEID_PROPERTY);
+  if (id == nullptr) return;
+  const auto which = ReadTime(id, icalproperty_get_recurrenceid(id), "RECURRENCE-ID", context);
+  if (!std::holds_alternative<Zoned>(which)) return;
+  const Zoned& original = std::get<Zoned>(which);
+  if (icalcomponent_get_status(change) == ICAL_STATUS_CANCELLED) {
+    facts.leftOut.push_back(original);
+    return;
+  }
+  icalproperty* dtstart = icalcomponent_get_first_property(change, ICAL_DTSTART_PROPERTY);
+  Zoned start = original;
+  if (dtstart != nullptr) {
+    const auto read = ReadTime(dtstart, icalproperty_get_dtstart(dtstart), "DTSTART", context);
+    if (!std::holds_alternative<Zoned>(read)) return;
+    start = std::get<Zoned>(read);
+  }
+  const auto length = LengthOf(change, start, context);
+  facts.replaced.push_back(original);
+  const char* summary = icalcomponent_get_summary(change);
+  texts.push_back(summary != nullptr ? ToReminderText(summary, kTextWidth) : facts.text);
+  facts.added.push_back({start, std::holds_alternative<std::int64_t>(length)
+                                    ? std::get<std::int64_t>(length)
+                                    : facts.length,
+                         nullptr});
+}
+
+}  // namespace
+
+std::string SummaryOf(icalcomponent* component) {
+  const char* summary = icalcomponent_get_summary(component);
+  return ToReminderText(summary != nullptr ? summary : "", kTextWidth).text;
+}
+
+EventMapping MapEvent(icalcomponent* vevent, std::string_view rawText,
+                      const std::vector<icalcomponent*>& overrides, bool cancelled,
+                      const MappingContext& context) {
+  EventMapping mapping;
+  if (const char* name = UnreadableProperty(vevent, rawText)) {
+    mapping.reason = CannotRead(name);
+    return mapping;
+  }
+  if (cancelled || icalcomponent_get_status(vevent) == ICAL_STATUS_CANCELLED) {
+    mapping.reason = kCancelled;
+    return mapping;
+  }
+  icalproperty* dtstart = icalcomponent_get_first_property(vevent, ICAL_DTSTART_PROPERTY);
+  if (dtstart == nullptr) {
+    mapping.reason = kNoStart;
+    return mapping;
+  }
+  SeriesFacts facts;
+  const auto start = ReadTime(dtstart, icalproperty_get_dtstart(dtstart), "DTSTART", context);
+  if (auto* reason = std::get_if<std::string>(&start)) {
+    mapping.reason = *reason;
+    return mapping;
+  }
+  facts.start = std::get<Zoned>(start);
+  const auto length = LengthOf(vevent, facts.start, context);
+  if (auto* reason = std::get_if<std::string>(&length)) {
+    mapping.reason = *reason;
+    return mapping;
+  }
+  facts.length = std::get<std::int64_t>(length);
+  const char* summary = icalcomponent_get_summary(vevent);
+  facts.text = ToReminderText(summary != nullptr ? summary : "", kTextWidth);
+  mapping.textChanged = facts.text.changed;
+
+  for (icalproperty* p = icalcomponent_get_first_property(vevent, ICAL_RRULE_PROPERTY);
+       p != nullptr; p = icalcomponent_get_next_property(vevent, ICAL_RRULE_PROPERTY)) {
+    facts.rules.push_back(icalproperty_get_rrule(p));
+  }
+  for (icalproperty* p = icalcomponent_get_first_property(vevent, ICAL_RDATE_PROPERTY);
+       p != nullptr; p = icalcomponent_get_next_property(vevent, ICAL_RDATE_PROPERTY)) {
+    const icaldatetimeperiodtype rdate = icalproperty_get_rdate(p);
+    const icaltimetype when =
+        icaltime_is_null_time(rdate.time) ? rdate.period.start : rdate.time;
+    const auto read = ReadTime(p, when, "RDATE", context);
+    if (auto* reason = std::get_if<std::string>(&read)) {
+      mapping.reason = *reason;
+      return mapping;
+    }
+    facts.added.push_back({std::get<Zoned>(read), facts.length, nullptr});
+  }
+  for (icalproperty* p = icalcomponent_get_first_property(vevent, ICAL_EXDATE_PROPERTY);
+       p != nullptr; p = icalcomponent_get_next_property(vevent, ICAL_EXDATE_PROPERTY)) {
+    const auto read = ReadTime(p, icalproperty_get_exdate(p), "EXDATE", context);
+    if (auto* reason = std::get_if<std::string>(&read)) {
+      mapping.reason = *reason;
+      return mapping;
+    }
+    facts.leftOut.push_back(std::get<Zoned>(read));
+  }
+  // The texts of changed occurrences live here while the instances point at them.
+  std::vector<ReminderText> texts;
+  texts.reserve(overrides.size());
+  const std::size_t ownAdded = facts.added.size();
+  for (icalcomponent* change : overrides) ApplyOverride(change, facts, texts, context);
+  for (std::size_t i = 0; i < facts.added.size(); ++i) {
+    facts.added[i].text = i < ownAdded ? &facts.text : &texts[i - ownAdded];
+  }
+
+  const bool endless =
+      std::any_of(facts.rules.begin(), facts.rules.end(), [](const auto& r) { return !IsFinite(r); });
+  EventMapping result = endless ? EndlessSeries(facts, context) : FiniteSeries(facts);
+  result.textChanged = mapping.textChanged;
+  if (!result.reason.empty()) result.events.clear();
+  return result;
+}
+
+}  // namespace bn

@@ -1,0 +1,41 @@
+#pragma once
+// One event of a calendar (with the changed occurrences of its series) as
+// reminders: the lines, or the reason there can be none.
+
+#include <libical/ical.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "icalendar/ReminderEvent.h"
+#include "platform/date/DateServices.h"
+
+namespace bn {
+
+struct EventMapping {
+  std::vector<ReminderEvent> events;  // empty when skipped
+  std::string reason;                 // why it is skipped
+  std::string approximation;          // what an approximate import gets wrong
+  bool textChanged = false;
+};
+
+struct MappingContext {
+  icalcomponent* zones = nullptr;  // a VCALENDAR holding the usable VTIMEZONEs
+  std::vector<std::string> refusedZones;  // TZIDs of VTIMEZONEs not given to libical
+  bool approximate = false;
+  JulianDay today = kJulian01011980;
+};
+
+// `overrides`: the components that change or cancel occurrences of the
+// series (same UID, a RECURRENCE-ID); `cancelled` for a cancelled event.
+// `rawText` is the event as written, to tell a property that cannot be read
+// from one that is not there.
+EventMapping MapEvent(icalcomponent* vevent, std::string_view rawText,
+                      const std::vector<icalcomponent*>& overrides,
+                      bool cancelled, const MappingContext& context);
+
+// The summary of a component as it would be stored.
+std::string SummaryOf(icalcomponent* component);
+
+}  // namespace bn

@@ -1,0 +1,48 @@
+#pragma once
+// Times of a calendar as the local wall clock (the TZ of the process) shows
+// them, one moment at a time: a zone's offset is taken for each moment, so a
+// series that crosses a change to or from summer time lands where it really
+// falls. The arithmetic is in 64 bits, so every year a reminder can hold
+// converts.
+
+#include <libical/ical.h>
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/date/DateServices.h"
+
+namespace bn {
+
+// The years a date field of the program accepts (a typed year below 100
+// reads as one of this century or the last).
+inline constexpr int kFirstImportYear = 100;
+inline constexpr int kLastImportYear = 9999;
+
+struct LocalMoment {
+  JulianDay day = 0;
+  std::optional<int> minute;  // of the day; none for a whole day
+
+  bool operator==(const LocalMoment&) const = default;
+};
+
+// The zone a TZID names: the calendar's own VTIMEZONE first, then the zones
+// libical knows, also behind a vendor's prefix such as
+// "/mozilla.org/20070129_1/America/New_York"; nothing when none does.
+const icaltimezone* FindZone(icalcomponent* calendar, std::string_view tzid);
+
+// Whether the date and time are ones a calendar can mean: a real day of a
+// year from kFirstImportYear to kLastImportYear, hours 0-23, minutes 0-59.
+bool IsRealTime(const icaltimetype& time);
+
+// The seconds since 1970 (UTC) of a wall time in `zone`; a floating time
+// (no zone) counts as if it were UTC, which keeps floating times comparable
+// among themselves.
+std::int64_t InstantOf(const icaltimetype& wall, const icaltimezone* zone);
+
+// A wall time of `zone` on the local clock; a whole day and a floating time
+// stay as they are. Nothing when the result leaves the years above.
+std::optional<LocalMoment> ToLocal(const icaltimetype& wall, const icaltimezone* zone);
+
+}  // namespace bn
