@@ -1,5 +1,9 @@
 #include "icalendar/CalendarExport.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <unordered_map>
 #include <vector>
 
@@ -100,15 +104,17 @@ icalcomponent* NewEvent(const ReminderEvent& event, const std::string& uid, ical
   return vevent;
 }
 
-}  // namespace
-
-std::string EventUid(std::string_view lineColumns, std::size_t occurrence) {
+std::uint64_t LineHash(std::string_view lineColumns) {
   // FNV-1a: the same everywhere and from one run to the next.
   std::uint64_t hash = 14695981039346656037ULL;
   for (const char c : lineColumns) {
     hash ^= static_cast<unsigned char>(c);
     hash *= 1099511628211ULL;
   }
+  return hash;
+}
+
+std::string UidOf(std::uint64_t hash, std::size_t occurrence) {
   constexpr char kHex[] = "0123456789abcdef";
   std::string uid(16, '0');
   for (int i = 15; i >= 0; --i, hash >>= 4) uid[static_cast<std::size_t>(i)] = kHex[hash & 0xF];
@@ -118,41 +124,131 @@ std::string EventUid(std::string_view lineColumns, std::size_t occurrence) {
   return uid;
 }
 
-CalendarExport ExportCalendar(std::string_view fileBytes, const ExportOptions& options) {
-  CalendarExport result;
-  // libical writes the calendar's head and its END line; the events go in
-  // between one at a time, so that only one event's tree is held at once
-  // rather than one for every line of the file.
+// The calendar's head and END line as libical writes them; the events go in
+// between one at a time, so that only one event's tree is held at once.
+struct Frame {
+  std::string head, tail;
+};
+
+Frame CalendarFrame() {
   const IcalComponent calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
   icalcomponent_add_property(calendar.get(), icalproperty_new_version(kVersion));
   icalcomponent_add_property(calendar.get(), icalproperty_new_prodid(kProductId));
   std::string frame;
   AppendIcalText(frame, calendar.get());
   const std::size_t end = frame.rfind(kCalendarEnd);
-  result.text = frame.substr(0, end);
+  return {frame.substr(0, end), frame.substr(end)};
+}
 
-  const icaltimetype stamp = icaltime_from_timet_with_zone(static_cast<time_t>(options.stamp), 0,
-                                                           icaltimezone_get_utc_timezone());
-  const std::vector<std::string_view> lines = SplitLines(fileBytes);
-  // The 90 columns a reader takes are the line's first 90 bytes.
-  std::unordered_map<std::string_view, std::size_t> seen;
-  seen.reserve(lines.size());
-  for (const std::string_view line : lines) {
-    const std::string_view columns = line.substr(0, kLineColumns);
-    const std::size_t occurrence = ++seen[columns];
-    const ReminderEntry entry = ParseReminderLine(line);
-    if (entry.entryClass == "P" && !options.withHolidays) continue;
-    const std::optional<ReminderEvent> event = EventOfEntry(entry, options.withHolidays);
-    if (!event) {
-      ++result.neverDue;
+// One line of the file as its event, added to `out`; counted in `result`.
+void ExportLine(std::string_view line, std::uint64_t hash, std::size_t occurrence,
+                const ExportOptions& options, icaltimetype stamp, std::string& out,
+                CalendarExport& result) {
+  const ReminderEntry entry = ParseReminderLine(line);
+  if (entry.entryClass == "P" && !options.withHolidays) return;
+  const std::optional<ReminderEvent> event = EventOfEntry(entry, options.withHolidays);
+  if (!event) {
+    ++result.neverDue;
+    return;
+  }
+  const IcalComponent vevent(NewEvent(*event, UidOf(hash, occurrence), stamp));
+  AppendIcalText(out, vevent.get());
+  ++result.events;
+}
+
+icaltimetype StampOf(const ExportOptions& options) {
+  return icaltime_from_timet_with_zone(static_cast<time_t>(options.stamp), 0,
+                                       icaltimezone_get_utc_timezone());
+}
+
+// Calls `line` with each line of the file at `fd`, split as SplitLines
+// splits, reading a piece at a time; false when a read fails.
+bool ForEachLine(int fd, const std::function<void(std::string_view)>& line) {
+  constexpr std::size_t kPiece = 1 << 20;
+  std::string buffer;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t kept = buffer.size() - start;
+    buffer.erase(0, start);
+    start = 0;
+    buffer.resize(kept + kPiece);
+    const ssize_t got = read(fd, buffer.data() + kept, kPiece);
+    if (got < 0 && errno == EINTR) {
+      buffer.resize(kept);
       continue;
     }
-    const IcalComponent vevent(NewEvent(*event, EventUid(columns, occurrence), stamp));
-    AppendIcalText(result.text, vevent.get());
-    ++result.events;
+    if (got < 0) return false;
+    buffer.resize(kept + static_cast<std::size_t>(got));
+    for (std::size_t lf; (lf = buffer.find('\n', start)) != std::string::npos; start = lf + 1) {
+      std::string_view view(buffer.data() + start, lf - start);
+      if (!view.empty() && view.back() == '\r') view.remove_suffix(1);
+      line(view);
+    }
+    if (got == 0) {
+      if (start < buffer.size()) {
+        std::string_view view(buffer.data() + start, buffer.size() - start);
+        line(view);
+      }
+      return true;
+    }
   }
-  result.text += frame.substr(end);
+}
+
+}  // namespace
+
+std::string EventUid(std::string_view lineColumns, std::size_t occurrence) {
+  return UidOf(LineHash(lineColumns), occurrence);
+}
+
+CalendarExport ExportCalendar(std::string_view fileBytes, const ExportOptions& options) {
+  CalendarExport result;
+  const Frame frame = CalendarFrame();
+  result.text = frame.head;
+  const icaltimetype stamp = StampOf(options);
+  const std::vector<std::string_view> lines = SplitLines(fileBytes);
+  // The 90 columns a reader takes are the line's first 90 bytes.
+  std::unordered_map<std::uint64_t, std::size_t> seen;
+  seen.reserve(lines.size());
+  for (const std::string_view line : lines) {
+    const std::uint64_t hash = LineHash(line.substr(0, kLineColumns));
+    ExportLine(line, hash, ++seen[hash], options, stamp, result.text, result);
+  }
+  result.text += frame.tail;
   return result;
+}
+
+bool StreamCalendar(int fd, const ExportOptions& options,
+                    const std::function<void(std::string_view)>& out, CalendarExport& result) {
+  // First the lines that occur more than once: only those need counting.
+  std::vector<std::uint64_t> hashes;
+  if (!ForEachLine(fd, [&](std::string_view line) {
+        hashes.push_back(LineHash(line.substr(0, kLineColumns)));
+      })) {
+    return false;
+  }
+  std::sort(hashes.begin(), hashes.end());
+  std::unordered_map<std::uint64_t, std::size_t> repeated;
+  for (std::size_t i = 1; i < hashes.size(); ++i) {
+    if (hashes[i] == hashes[i - 1]) repeated.emplace(hashes[i], 0);
+  }
+  hashes = std::vector<std::uint64_t>();
+  if (lseek(fd, 0, SEEK_SET) != 0) return false;
+
+  const Frame frame = CalendarFrame();
+  out(frame.head);
+  const icaltimetype stamp = StampOf(options);
+  std::string event;
+  const bool read = ForEachLine(fd, [&](std::string_view line) {
+    const std::uint64_t hash = LineHash(line.substr(0, kLineColumns));
+    const auto again = repeated.find(hash);
+    const std::size_t occurrence = again == repeated.end() ? 1 : ++again->second;
+    event.clear();
+    ExportLine(line, hash, occurrence, options, stamp, event, result);
+    out(event);
+  });
+  if (!read) return false;
+  out(frame.tail);
+  return true;
 }
 
 }  // namespace bn

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,14 @@ struct CalendarExport {
 
 // `fileBytes` is the whole file, split and read as every reader does.
 CalendarExport ExportCalendar(std::string_view fileBytes, const ExportOptions& options);
+
+// The same calendar from the open file `fd`, read twice in pieces (once for
+// the lines that occur more than once, once to write), each piece of the
+// calendar handed to `out` as it is made: memory stays a few bytes a line,
+// whatever the file's size. `text` of the result stays empty; false with
+// errno set when a read fails.
+bool StreamCalendar(int fd, const ExportOptions& options,
+                    const std::function<void(std::string_view)>& out, CalendarExport& result);
 
 // The UID of a line (its 90 columns) on its `occurrence`-th appearance (from 1).
 std::string EventUid(std::string_view lineColumns, std::size_t occurrence);

@@ -18,7 +18,6 @@ namespace bn {
 namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
-constexpr int kMinutesPerDay = 24 * 60;
 // Beyond this a finite series is not walked to its end, only said to be long.
 constexpr std::size_t kMostCounted = 100000;
 // How far the occurrences of an endless zoned series are compared with the
@@ -135,7 +134,10 @@ std::variant<const icaltimezone*, std::string> ZoneOf(icalproperty* property,
                                                       const MappingContext& context) {
   if (value.is_date) return static_cast<const icaltimezone*>(nullptr);
   if (const char* tzid = ZoneNameOf(property)) {
-    if (const icaltimezone* zone = FindZone(context.zones, tzid)) return zone;
+    // Finding a zone by its name is a walk over every zone libical knows.
+    auto [cached, fresh] = context.zoneCache.try_emplace(tzid, nullptr);
+    if (fresh) cached->second = FindZone(context.zones, tzid);
+    if (const icaltimezone* zone = cached->second) return zone;
     const auto& refused = context.refusedZones;
     if (std::find(refused.begin(), refused.end(), tzid) != refused.end()) return kRefusedZone;
     return kUnknownZone;
@@ -341,28 +343,50 @@ std::vector<ReminderEvent> EventsOf(const LinePattern& line, JulianDay near,
   return events;
 }
 
-icaltimetype WallAfterYears(icaltimetype wall, int years) {
-  wall.year += years;
-  wall.month = 1;
-  wall.day = 1;
-  return wall;
-}
-
-// The local moments of an endless rule's occurrences from `from` (a wall
-// time of its zone) for `years` years.
-std::vector<LocalMoment> Sample(const icalrecurrencetype& rule, const Zoned& start,
+// The local moments of the occurrences of an endless rule of `pattern`
+// from the day of `from` (a wall time of its zone) for `years` years. The
+// rule repeats on the wall clock of its zone, which is counted here in days,
+// without libical's general iterator: it is the costly part of an import.
+std::vector<LocalMoment> Sample(const Pattern& pattern, const Zoned& start,
                                 const icaltimetype& from, int years) {
   std::vector<LocalMoment> moments;
-  icalrecur_iterator* it = icalrecur_iterator_new(rule, start.wall);
-  if (it == nullptr) return moments;
-  if (icaltime_compare(from, start.wall) > 0) icalrecur_iterator_set_start(it, from);
-  const icaltimetype stop = WallAfterYears(from, years + 1);
-  for (icaltimetype t = icalrecur_iterator_next(it);
-       !icaltime_is_null_time(t) && icaltime_compare(t, stop) < 0 && moments.size() < kMostCounted;
-       t = icalrecur_iterator_next(it)) {
-    if (const auto local = ToLocal(t, start.zone)) moments.push_back(*local);
+  const JulianDay first = std::max(DateToJulian(start.wall.month, start.wall.day, start.wall.year),
+                                   DateToJulian(from.month, from.day, from.year));
+  int m = 0, d = 0, y = 0;
+  JulianToDate(first, m, d, y);
+  const JulianDay stop = DateToJulian(m, 1, y + years);
+  icaltimetype wall = start.wall;
+  const auto add = [&](JulianDay day) {
+    JulianToDate(day, wall.month, wall.day, wall.year);
+    if (const auto local = ToLocal(wall, start.zone)) moments.push_back(*local);
+  };
+  switch (pattern.repeat) {
+    case Repeat::kYearly:
+      for (int year = y; year <= y + years; ++year) {
+        if (!IsValidDate(start.wall.month, start.wall.day, year)) continue;
+        const JulianDay day = DateToJulian(start.wall.month, start.wall.day, year);
+        if (day >= first && day < stop) add(day);
+      }
+      break;
+    case Repeat::kMonthly:
+      for (int month = m, year = y; DateToJulian(month, 1, year) < stop;
+           month = month % 12 + 1, year += month == 1 ? 1 : 0) {
+        if (!IsValidDate(month, start.wall.day, year)) continue;
+        const JulianDay day = DateToJulian(month, start.wall.day, year);
+        if (day >= first) add(day);
+      }
+      break;
+    case Repeat::kWeekly:
+    case Repeat::kDaily:
+      for (JulianDay day = first; day < stop; ++day) {
+        if (pattern.repeat == Repeat::kDaily || pattern.weekdays.count(JulianDayOfWeek(day)) != 0) {
+          add(day);
+        }
+      }
+      break;
+    case Repeat::kNone:
+      break;
   }
-  icalrecur_iterator_free(it);
   return moments;
 }
 
@@ -565,7 +589,7 @@ EventMapping EndlessSeries(const SeriesFacts& facts, const MappingContext& conte
     const int years = pattern.repeat == Repeat::kWeekly || pattern.repeat == Repeat::kDaily
                           ? kYearsComparedWeekly
                           : kYearsCompared;
-    const std::vector<LocalMoment> moments = Sample(rule, facts.start, facts.start.wall, years);
+    const std::vector<LocalMoment> moments = Sample(pattern, facts.start, facts.start.wall, years);
     if (moments.empty()) {
       mapping.reason = kNothingLeft;
       return mapping;
@@ -577,7 +601,7 @@ EventMapping EndlessSeries(const SeriesFacts& facts, const MappingContext& conte
         return mapping;
       }
       const icaltimetype from = WallOfDay(std::max(context.today, first->day), facts.start.wall);
-      const std::vector<LocalMoment> next = Sample(rule, facts.start, from, kYearsApproximated);
+      const std::vector<LocalMoment> next = Sample(pattern, facts.start, from, kYearsApproximated);
       if (next.empty()) {
         mapping.reason = kNothingLeft;
         return mapping;

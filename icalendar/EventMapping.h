@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "icalendar/ReminderEvent.h"
@@ -25,6 +26,8 @@ struct MappingContext {
   std::vector<std::string> refusedZones;  // TZIDs of VTIMEZONEs not given to libical
   bool approximate = false;
   JulianDay today = kJulian01011980;
+  // The zone of each TZID met so far.
+  mutable std::unordered_map<std::string, const icaltimezone*> zoneCache;
 };
 
 // `overrides`: the components that change or cancel occurrences of the

@@ -186,13 +186,20 @@ int RunExport(const Request& request) {
     Say("SOURCE_DATE_EPOCH is no time in seconds since 1970");
     return kUsageStatus;
   }
-  std::string bytes;
   FileError error;
-  if (!TryReadFileBytes(request.file, bytes, error)) return CannotRead(request.file, error);
-  const CalendarExport calendar = ExportCalendar(bytes, options);
-
+  const int fd = TryOpenForReading(request.file, error);
+  if (fd < 0) return CannotRead(request.file, error);
+  // Event by event: the calendar is never held whole.
   BufferedWriter out(STDOUT_FILENO);
-  out.Write(calendar.text);
+  CalendarExport calendar;
+  const bool read =
+      StreamCalendar(fd, options, [&](std::string_view piece) { out.Write(piece); }, calendar);
+  const int readError = errno;
+  close(fd);
+  if (!read) {
+    Say("cannot read " + request.file + ": " + std::strerror(readError));
+    return DosErrorCode(readError, false);
+  }
   if (!out.Flush()) {
     Say(std::string("cannot write the calendar: ") + std::strerror(out.error()));
     return DosErrorCode(out.error(), true);
