@@ -106,29 +106,31 @@ std::string MakeCalendar(std::size_t events) {
       start = ";VALUE=DATE:" + date;
       body = "RRULE:FREQ=YEARLY\r\n";
     } else if (form < 80) {
-      body = "RRULE:FREQ=WEEKLY;BYDAY=" + std::string(kDays[pick(0, 4)]) + "," +
-             kDays[pick(0, 4)] + "\r\n";
+      body = "RRULE:FREQ=WEEKLY;BYDAY=" + std::string(kDays[pick(0, 4)]) + "," + kDays[pick(0, 4)] +
+             "\r\n";
     } else if (form < 85) {
       body = "RRULE:FREQ=MONTHLY;BYMONTHDAY=" + std::to_string(day) + "\r\n";
     } else if (form < 90) {
-      body = "RRULE:FREQ=DAILY;COUNT=" + std::to_string(pick(2, 10)) + "\r\nEXDATE;TZID=" +
-             zone + ":" + Date(year, month, day + 1) + time + "\r\n";
+      body = "RRULE:FREQ=DAILY;COUNT=" + std::to_string(pick(2, 10)) + "\r\nEXDATE;TZID=" + zone +
+             ":" + Date(year, month, day + 1) + time + "\r\n";
     } else if (form < 92) {
       body = "RRULE:FREQ=WEEKLY;UNTIL=" + Date(year, month, 28) + "T000000Z\r\n";
     } else {
       body = "RDATE;TZID=" + std::string(zone) + ":" + Date(year, month, day + 2) + time + "\r\n";
     }
     text += "BEGIN:VEVENT\r\nDTSTART" + start + "\r\n" + body +
-            "DTSTAMP:20261220T120000Z\r\nUID:" + uid + "\r\nCREATED:20200101T000000Z\r\n"
+            "DTSTAMP:20261220T120000Z\r\nUID:" + uid +
+            "\r\nCREATED:20200101T000000Z\r\n"
             "DESCRIPTION:\r\nLAST-MODIFIED:20200101T000000Z\r\nLOCATION:\r\nSEQUENCE:0\r\n"
-            "STATUS:CONFIRMED\r\nSUMMARY:Event " + std::to_string(i) + " with the team\r\n"
+            "STATUS:CONFIRMED\r\nSUMMARY:Event " +
+            std::to_string(i) +
+            " with the team\r\n"
             "TRANSP:OPAQUE\r\nEND:VEVENT\r\n";
     if (form >= 85 && form < 88) {
       // A changed occurrence of the finite daily series.
-      text += "BEGIN:VEVENT\r\nDTSTART;TZID=" + std::string(zone) + ":" +
-              Date(year, month, day) + "T" + Two(21) + "0000\r\nRECURRENCE-ID" + start +
-              "\r\nUID:" + uid + "\r\nSEQUENCE:1\r\nSUMMARY:Event " + std::to_string(i) +
-              " moved\r\nEND:VEVENT\r\n";
+      text += "BEGIN:VEVENT\r\nDTSTART;TZID=" + std::string(zone) + ":" + Date(year, month, day) +
+              "T" + Two(21) + "0000\r\nRECURRENCE-ID" + start + "\r\nUID:" + uid +
+              "\r\nSEQUENCE:1\r\nSUMMARY:Event " + std::to_string(i) + " moved\r\nEND:VEVENT\r\n";
     }
   }
   return text + "END:VCALENDAR\r\n";
@@ -146,7 +148,8 @@ int main(int argc, char** argv) {
   using namespace bn;
   const std::size_t events = argc > 1 ? std::stoul(argv[1]) : 100000;
   const std::size_t reminders = argc > 2 ? std::stoul(argv[2]) : 1000000;
-  const fs::path dir = fs::temp_directory_path() / ("bellnotes-ical-bench-" + std::to_string(getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("bellnotes-ical-bench-" + std::to_string(getpid()));
   fs::create_directories(dir);
   const fs::path calendar = dir / "calendar.ics";
   // Made in a child of its own: a child spawned later starts from the

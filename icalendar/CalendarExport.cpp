@@ -77,9 +77,9 @@ std::optional<icalrecurrencetype> RuleOf(const ReminderEvent& event) {
 // 00000000T000000); a value read from its text holds every year up to 9999.
 icalproperty* TimeProperty(icalproperty_kind kind, const icaltimetype& time) {
   icalproperty* property = icalproperty_new(kind);
-  icalproperty_set_value(property, icalvalue_new_from_string(
-                                       time.is_date ? ICAL_DATE_VALUE : ICAL_DATETIME_VALUE,
-                                       icaltime_as_ical_string(time)));
+  icalproperty_set_value(
+      property, icalvalue_new_from_string(time.is_date ? ICAL_DATE_VALUE : ICAL_DATETIME_VALUE,
+                                          icaltime_as_ical_string(time)));
   if (time.is_date) icalproperty_add_parameter(property, icalparameter_new_value(ICAL_VALUE_DATE));
   return property;
 }

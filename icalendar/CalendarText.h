@@ -30,7 +30,7 @@ struct ComponentSpan {
 };
 
 struct CalendarLayout {
-  std::string error;  // why the text is no calendar; empty when it is one
+  std::string error;                      // why the text is no calendar; empty when it is one
   std::vector<ComponentSpan> components;  // of every VCALENDAR, in file order
 };
 

@@ -170,9 +170,9 @@ bool SameOccurrence(const Zoned& a, const Zoned& b) {
 }
 
 std::int64_t SecondsOf(const icaldurationtype& d) {
-  const std::int64_t seconds =
-      (std::int64_t{d.weeks} * 7 + d.days) * kSecondsPerDay + std::int64_t{d.hours} * 3600 +
-      std::int64_t{d.minutes} * 60 + d.seconds;
+  const std::int64_t seconds = (std::int64_t{d.weeks} * 7 + d.days) * kSecondsPerDay +
+                               std::int64_t{d.hours} * 3600 + std::int64_t{d.minutes} * 60 +
+                               d.seconds;
   return d.is_neg ? -seconds : seconds;
 }
 
@@ -424,9 +424,9 @@ struct SeriesFacts {
   Zoned start;
   std::int64_t length = 0;
   std::vector<icalrecurrencetype> rules;
-  std::vector<Instance> added;     // RDATEs and changed occurrences on their new day
-  std::vector<Zoned> leftOut;      // EXDATEs and cancelled occurrences
-  std::vector<Zoned> replaced;     // occurrences that a changed one stands for
+  std::vector<Instance> added;  // RDATEs and changed occurrences on their new day
+  std::vector<Zoned> leftOut;   // EXDATEs and cancelled occurrences
+  std::vector<Zoned> replaced;  // occurrences that a changed one stands for
   ReminderText text;
 };
 
@@ -570,9 +570,8 @@ EventMapping EndlessSeries(const SeriesFacts& facts, const MappingContext& conte
     mapping.approximation = "imported as its rule, which brings back " +
                             ExceptionsText(leftOut, moved) + " on their old days";
     if (moved > 0 && leftOut == 0) {
-      mapping.approximation =
-          "imported as its rule, which keeps " + Plural(moved, "date", "dates") +
-          " moved on their old days";
+      mapping.approximation = "imported as its rule, which keeps " +
+                              Plural(moved, "date", "dates") + " moved on their old days";
     }
   }
 
@@ -610,15 +609,16 @@ EventMapping EndlessSeries(const SeriesFacts& facts, const MappingContext& conte
       for (const LocalMoment& m : next) {
         if (m.day < next.front().day + 365) year.push_back(m);
       }
-      const auto weekdays = pattern.repeat == Repeat::kWeekly
-                                ? WeekdaysOf({year.begin(), year.begin() + static_cast<long>(
-                                                                  std::min(year.size(),
-                                                                           pattern.weekdays.size()))})
-                                : std::set<int>{};
+      const auto weekdays =
+          pattern.repeat == Repeat::kWeekly
+              ? WeekdaysOf({year.begin(),
+                            year.begin() +
+                                static_cast<long>(std::min(year.size(), pattern.weekdays.size()))})
+              : std::set<int>{};
       line = FixedAt(pattern.repeat, year.front(), weekdays);
-      const std::string wrong = "at its local time from " + JulianToDateText(year.front().day) +
-                                "; " + Plural(Misses(line, year, false), "occurrence", "occurrences") +
-                                " a year then differ";
+      const std::string wrong =
+          "at its local time from " + JulianToDateText(year.front().day) + "; " +
+          Plural(Misses(line, year, false), "occurrence", "occurrences") + " a year then differ";
       mapping.approximation = mapping.approximation.empty()
                                   ? "imported " + wrong
                                   : mapping.approximation + ", and " + wrong;
@@ -663,10 +663,10 @@ void ApplyOverride(icalcomponent* change, SeriesFacts& facts, std::vector<Remind
   facts.replaced.push_back(original);
   const char* summary = icalcomponent_get_summary(change);
   texts.push_back(summary != nullptr ? ToReminderText(summary, kTextWidth) : facts.text);
-  facts.added.push_back({start, std::holds_alternative<std::int64_t>(length)
-                                    ? std::get<std::int64_t>(length)
-                                    : facts.length,
-                         nullptr});
+  facts.added.push_back(
+      {start,
+       std::holds_alternative<std::int64_t>(length) ? std::get<std::int64_t>(length) : facts.length,
+       nullptr});
 }
 
 }  // namespace
@@ -717,8 +717,7 @@ EventMapping MapEvent(icalcomponent* vevent, std::string_view rawText,
   for (icalproperty* p = icalcomponent_get_first_property(vevent, ICAL_RDATE_PROPERTY);
        p != nullptr; p = icalcomponent_get_next_property(vevent, ICAL_RDATE_PROPERTY)) {
     const icaldatetimeperiodtype rdate = icalproperty_get_rdate(p);
-    const icaltimetype when =
-        icaltime_is_null_time(rdate.time) ? rdate.period.start : rdate.time;
+    const icaltimetype when = icaltime_is_null_time(rdate.time) ? rdate.period.start : rdate.time;
     const auto read = ReadTime(p, when, "RDATE", context);
     if (auto* reason = std::get_if<std::string>(&read)) {
       mapping.reason = *reason;
@@ -744,8 +743,8 @@ EventMapping MapEvent(icalcomponent* vevent, std::string_view rawText,
     facts.added[i].text = i < ownAdded ? &facts.text : &texts[i - ownAdded];
   }
 
-  const bool endless =
-      std::any_of(facts.rules.begin(), facts.rules.end(), [](const auto& r) { return !IsFinite(r); });
+  const bool endless = std::any_of(facts.rules.begin(), facts.rules.end(),
+                                   [](const auto& r) { return !IsFinite(r); });
   EventMapping result = endless ? EndlessSeries(facts, context) : FiniteSeries(facts);
   result.textChanged = mapping.textChanged;
   if (!result.reason.empty()) result.events.clear();

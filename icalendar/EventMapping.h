@@ -22,7 +22,7 @@ struct EventMapping {
 };
 
 struct MappingContext {
-  icalcomponent* zones = nullptr;  // a VCALENDAR holding the usable VTIMEZONEs
+  icalcomponent* zones = nullptr;         // a VCALENDAR holding the usable VTIMEZONEs
   std::vector<std::string> refusedZones;  // TZIDs of VTIMEZONEs not given to libical
   bool approximate = false;
   JulianDay today = kJulian01011980;
@@ -35,8 +35,8 @@ struct MappingContext {
 // `rawText` is the event as written, to tell a property that cannot be read
 // from one that is not there.
 EventMapping MapEvent(icalcomponent* vevent, std::string_view rawText,
-                      const std::vector<icalcomponent*>& overrides,
-                      bool cancelled, const MappingContext& context);
+                      const std::vector<icalcomponent*>& overrides, bool cancelled,
+                      const MappingContext& context);
 
 // The summary of a component as it would be stored.
 std::string SummaryOf(icalcomponent* component);

@@ -39,25 +39,30 @@ constexpr int kUsageStatus = 2;
 
 constexpr std::string_view kUsage =
     "Usage: bellnotes-ical export [--file PATH] [--holidays]\n"
-    "       bellnotes-ical import [--file PATH] [--dry-run] CALENDAR.ics\n";
+    "       bellnotes-ical import [--file PATH] [--dry-run] [--approximate] CALENDAR.ics|-\n";
 constexpr std::string_view kVersion = "bellnotes-ical (BELLNOTES) 3.0\n";
 constexpr std::string_view kHelp =
     "Usage: bellnotes-ical export [--file PATH] [--holidays]\n"
-    "       bellnotes-ical import [--file PATH] [--dry-run] CALENDAR.ics\n"
+    "       bellnotes-ical import [--file PATH] [--dry-run] [--approximate] CALENDAR.ics|-\n"
     "Takes the reminders of BELLNOTES to other calendar programs and brings\n"
     "events from them, as iCalendar (.ics) files.\n"
     "\n"
     "export  writes every reminder as an event of one calendar to standard\n"
     "        output; lines that are never due are left out and counted.\n"
-    "import  appends the events of CALENDAR.ics that reminders can express:\n"
-    "        single days, spans of whole days, and events repeated every year,\n"
-    "        month, week (on one weekday) or day without an end. Everything\n"
-    "        else is skipped, with its reason, on standard error.\n"
+    "import  appends the events of CALENDAR.ics (of standard input for -) that\n"
+    "        reminders can express, on the days and at the local times they\n"
+    "        happen: single days and times, spans of whole days, endless series\n"
+    "        every year, month, week or day, and the dates of other series that\n"
+    "        end. Everything else is skipped, with its reason, on standard\n"
+    "        error. A line already in the file is not added again; a missing\n"
+    "        file is created with the holiday lines first.\n"
     "\n"
     "  --file PATH  the reminder file (default: OUTFILE in the current directory)\n"
     "  --holidays   export the built-in holidays too\n"
     "  --dry-run    print the lines an import would add (in the terminal's\n"
     "               character set), and add nothing\n"
+    "  --approximate  import an endless series that cannot be exact as its\n"
+    "               rule all the same, and say what that gets wrong\n"
     "  --help       show this help and exit\n"
     "  --version    show the version and exit\n"
     "\n"
@@ -69,6 +74,8 @@ constexpr std::string_view kHelp =
     "a bad argument; when a file cannot be read or written, the I/O error code\n"
     "of BELLNOTES (2 file not found, 3 path not found, 5 access denied, ...).\n";
 
+constexpr std::string_view kStandardInput = "-";
+
 enum class Action { kExport, kImport, kHelp, kVersion, kBadArguments };
 
 struct Request {
@@ -78,6 +85,7 @@ struct Request {
   std::string calendar;  // import: the .ics file
   bool holidays = false;
   bool dryRun = false;
+  bool approximate = false;
 };
 
 void Say(std::string_view message) {
@@ -103,27 +111,39 @@ constexpr auto* AskHelp = &StopFor<Action::kHelp, Arguments>;
 constexpr auto* AskVersion = &StopFor<Action::kVersion, Arguments>;
 constexpr auto* SetFile = &SetReminderFile<Arguments>;
 
-// --holidays and --dry-run belong to one command each and are read only
-// after it.
+// --holidays belongs to export, --dry-run and --approximate to import; they
+// may stand anywhere and are checked against the command once it is known.
 Step SetHolidays(Arguments& arguments, Value) {
-  if (arguments.request.action != Action::kExport) return NotHere();
   arguments.request.holidays = true;
   return GoOn();
 }
 
 Step SetDryRun(Arguments& arguments, Value) {
-  if (arguments.request.action != Action::kImport) return NotHere();
   arguments.request.dryRun = true;
   return GoOn();
 }
 
+Step SetApproximate(Arguments& arguments, Value) {
+  arguments.request.approximate = true;
+  return GoOn();
+}
+
+Step TakePositional(Arguments& arguments, std::string_view argument);
+
+// "-" is the calendar on standard input, not an option.
+Step TakeStandardInput(Arguments& arguments, Value) {
+  return TakePositional(arguments, kStandardInput);
+}
+
 // clang-format off
 constexpr Option<Arguments> kOptions[] = {
-    {"--help",     Takes::kNothing, {},             AskHelp},
-    {"--version",  Takes::kNothing, {},             AskVersion},
-    {kFileOption,  Takes::kValue,   kFileNeedsName, SetFile},
-    {"--holidays", Takes::kNothing, {},             SetHolidays},
-    {"--dry-run",  Takes::kNothing, {},             SetDryRun},
+    {"--help",        Takes::kNothing, {},             AskHelp},
+    {"--version",     Takes::kNothing, {},             AskVersion},
+    {kFileOption,     Takes::kValue,   kFileNeedsName, SetFile},
+    {"--holidays",    Takes::kNothing, {},             SetHolidays},
+    {"--dry-run",     Takes::kNothing, {},             SetDryRun},
+    {"--approximate", Takes::kNothing, {},             SetApproximate},
+    {kStandardInput,  Takes::kNothing, {},             TakeStandardInput},
 };
 // clang-format on
 
@@ -151,6 +171,14 @@ Request ParseArguments(int argc, char** argv) {
   if (parsed.outcome == ParseResult::Outcome::kBad) return BadArguments(parsed.problem);
   if (parsed.outcome == ParseResult::Outcome::kStopped) return arguments.request;
   if (!arguments.command) return BadArguments("no command given");
+  const Request& request = arguments.request;
+  if (request.holidays && request.action != Action::kExport) {
+    return BadArguments("--holidays is an option of export");
+  }
+  if ((request.dryRun || request.approximate) && request.action != Action::kImport) {
+    return BadArguments(std::string(request.dryRun ? "--dry-run" : "--approximate") +
+                        " is an option of import");
+  }
   if (arguments.request.file.empty()) return BadArguments(std::string(kFileNeedsName));
   if (arguments.request.action == Action::kImport && arguments.request.calendar.empty()) {
     return BadArguments("import needs the calendar file to read");
@@ -192,8 +220,8 @@ int RunExport(const Request& request) {
   // Event by event: the calendar is never held whole.
   BufferedWriter out(STDOUT_FILENO);
   CalendarExport calendar;
-  const bool read =
-      StreamCalendar(fd, options, [&](std::string_view piece) { out.Write(piece); }, calendar);
+  const bool read = StreamCalendar(
+      fd, options, [&](std::string_view piece) { out.Write(piece); }, calendar);
   const int readError = errno;
   close(fd);
   if (!read) {
@@ -215,8 +243,6 @@ int RunExport(const Request& request) {
 std::string Counted(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
-
-constexpr std::string_view kStandardInput = "-";
 
 // All of standard input; false with errno set when a read fails.
 bool ReadStandardInput(std::string& text) {
@@ -260,6 +286,7 @@ int RunImport(const Request& request) {
   }
   ImportOptions options;
   options.today = TodayJulian(SystemClock());
+  options.approximate = request.approximate;
   const CalendarImport calendar = ImportCalendar(text, options);
   if (!calendar.error.empty()) {
     const std::string name =
@@ -310,8 +337,8 @@ int RunImport(const Request& request) {
   }
   std::string summary;
   if (create) {
-    summary += request.file + (request.dryRun ? " would be created" : " created") +
-               " with the " + std::to_string(DefaultHolidayLines().size()) + " holiday lines\n";
+    summary += request.file + (request.dryRun ? " would be created" : " created") + " with the " +
+               std::to_string(DefaultHolidayLines().size()) + " holiday lines\n";
   }
   summary += std::to_string(fresh.entries.size()) +
              (request.dryRun ? " to import, " : " imported, ") +

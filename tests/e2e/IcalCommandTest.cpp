@@ -40,11 +40,15 @@ class IcalCommandTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Runs in the test's directory with `env` added to a plain environment.
-  Outcome Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
-    const fs::path out = dir_ / ".out", err = dir_ / ".err";
+  // Runs in the test's directory with `env` added to a plain environment,
+  // standard input from `input`.
+  Outcome Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+              const std::string& input = "") {
+    const fs::path out = dir_ / ".out", err = dir_ / ".err", in = dir_ / ".in";
+    WriteBytes(in, input);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -116,7 +120,8 @@ TEST_F(IcalCommandTest, ADryRunPrintsTheLinesAndAddsNothing) {
   const Outcome utf8 =
       Run({"import", "--dry-run", "--file", "mine", "cafe.ics"}, {"LC_ALL=C.UTF-8"});
   EXPECT_EQ(utf8.out, " O03071993               Caf\u00e9\n");
-  EXPECT_EQ(utf8.err, "skipped \"\u00c9t\u00e9\": a to-do\n1 to import, 0 already there, 1 skipped\n");
+  EXPECT_EQ(utf8.err,
+            "skipped \"\u00c9t\u00e9\": a to-do\n1 to import, 0 already there, 1 skipped\n");
   EXPECT_EQ(Run({"import", "--file", "mine", "cafe.ics"}).status, 0);
   EXPECT_EQ(ReadBytes(dir_ / "mine"), kHoliday + " O03071993               Caf\x82\r\n");
 }
@@ -222,11 +227,66 @@ TEST_F(IcalCommandTest, ImportingTwiceAddsNothingTheSecondTime) {
   EXPECT_EQ(ReadBytes(outfile_), before);
 }
 
+TEST_F(IcalCommandTest, OptionsInAnyOrderAndTheCalendarOnStandardInput) {
+  WriteBytes(outfile_, kHoliday);
+  const Outcome exported = Run({"--holidays", "export"}, {"SOURCE_DATE_EPOCH=1700000000"});
+  EXPECT_EQ(exported.status, 0);
+  EXPECT_NE(exported.out.find("SUMMARY:New Year's Day"), std::string::npos);
+
+  const Outcome dry =
+      Run({"--dry-run", "--file", "OUTFILE", "import", "-"}, {}, kTwoEventsAndAToDo);
+  EXPECT_EQ(dry.status, 0);
+  EXPECT_EQ(dry.out, "TO03071993           1405Dentist\n X12011992-12241992      Shop\n");
+  EXPECT_EQ(ReadBytes(outfile_), kHoliday);
+
+  const Outcome piped = Run({"import", "-"}, {}, kTwoEventsAndAToDo);
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.err, "skipped \"Call\": a to-do\n2 imported, 0 already there, 1 skipped\n");
+  EXPECT_EQ(ReadBytes(outfile_), kHoliday +
+                                     "TO03071993           1405Dentist\r\n"
+                                     " X12011992-12241992      Shop\r\n");
+}
+
+TEST_F(IcalCommandTest, BadInputLeavesTheFileAsItWas) {
+  WriteBytes(outfile_, kHoliday + " TKMonday  hand-edited, no line end");
+  const std::string before = ReadBytes(outfile_);
+  const std::string calendar = kTwoEventsAndAToDo;
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string input;
+    std::string file;
+  };
+  const std::vector<Case> cases = {
+      {"standard input cut short", {"import", "-"}, calendar.substr(0, calendar.size() / 2), ""},
+      {"standard input cut in a line",
+       {"import", "-"},
+       calendar.substr(0, calendar.size() - 3),
+       ""},
+      {"a file cut short", {"import", "in.ics"}, "", calendar.substr(0, calendar.rfind("END:"))},
+      {"no calendar at all", {"import", "in.ics"}, "", "Shopping list\r\nmilk\r\n"},
+      {"an END without its BEGIN", {"import", "-"}, "", ""},
+  };
+  std::string unbegun = calendar;
+  unbegun.insert(unbegun.find("BEGIN:VEVENT") + 14, "END:VALARM\r\n");
+  for (Case c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.input.empty() && c.file.empty()) c.input = unbegun;
+    WriteBytes(dir_ / "in.ics", c.file);
+    const Outcome run = Run(c.args, {}, c.input);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.ends_with("; nothing was added\n")) << run.err;
+    // libical's own diagnostics stay out of the messages.
+    EXPECT_EQ(run.err.find(".c:"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadBytes(outfile_), before);
+  }
+}
+
 TEST_F(IcalCommandTest, ArgumentsHelpAndVersion) {
   WriteBytes(outfile_, kHoliday);
   const std::string usage =
       "Usage: bellnotes-ical export [--file PATH] [--holidays]\n"
-      "       bellnotes-ical import [--file PATH] [--dry-run] CALENDAR.ics\n";
+      "       bellnotes-ical import [--file PATH] [--dry-run] [--approximate] CALENDAR.ics|-\n";
   struct Case {
     std::vector<std::string> args;
     std::vector<std::string> env;
@@ -241,11 +301,22 @@ TEST_F(IcalCommandTest, ArgumentsHelpAndVersion) {
        "bellnotes-ical: unknown command \"sync\", expected export or import\n" + usage},
       {{"import"}, {}, 2, "bellnotes-ical: import needs the calendar file to read\n" + usage},
       {{"import", "a.ics", "b.ics"}, {}, 2, "bellnotes-ical: too many arguments\n" + usage},
-      {{"export", "--dry-run"}, {}, 2, "bellnotes-ical: unknown option \"--dry-run\"\n" + usage},
+      {{"export", "--dry-run"},
+       {},
+       2,
+       "bellnotes-ical: --dry-run is an option of import\n" + usage},
+      {{"--approximate", "export"},
+       {},
+       2,
+       "bellnotes-ical: --approximate is an option of import\n" + usage},
       {{"import", "--holidays", "a.ics"},
        {},
        2,
-       "bellnotes-ical: unknown option \"--holidays\"\n" + usage},
+       "bellnotes-ical: --holidays is an option of export\n" + usage},
+      {{"import", "--later", "a.ics"},
+       {},
+       2,
+       "bellnotes-ical: unknown option \"--later\"\n" + usage},
       {{"export", "--file"}, {}, 2, "bellnotes-ical: option --file needs a file name\n" + usage},
       {{"export"},
        {"SOURCE_DATE_EPOCH=yesterday"},

@@ -55,8 +55,8 @@ class Generator {
       if (zone == "Z") return ":" + d + time + "Z";
       return ";TZID=" + zone + ":" + d + time;
     };
-    std::string props = "UID:" + uid + "\r\nDTSTART" + when(date) + "\r\nSUMMARY:e" +
-                        std::to_string(n) + "\r\n";
+    std::string props =
+        "UID:" + uid + "\r\nDTSTART" + when(date) + "\r\nSUMMARY:e" + std::to_string(n) + "\r\n";
     std::string extra;
     const std::vector<std::string> byDays = {"MO", "TU", "WE", "TH", "FR", "SA", "SU"};
     switch (Pick(0, 9)) {
@@ -110,8 +110,8 @@ class Generator {
         break;
     }
     Generated g;
-    g.calendar = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//gen//EN\r\nBEGIN:VEVENT\r\n" +
-                 props + "END:VEVENT\r\n" + extra + "END:VCALENDAR\r\n";
+    g.calendar = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//gen//EN\r\nBEGIN:VEVENT\r\n" + props +
+                 "END:VEVENT\r\n" + extra + "END:VCALENDAR\r\n";
     g.description = props + extra;
     return g;
   }
@@ -198,8 +198,8 @@ std::set<DayTime> ExpandWithLibical(const std::string& calendarText, JulianDay& 
   }
   for (icalcomponent* change : changes) {
     drop(icalcomponent_get_recurrenceid(change));
-    starts.push_back(icalproperty_get_dtstart(
-        icalcomponent_get_first_property(change, ICAL_DTSTART_PROPERTY)));
+    starts.push_back(
+        icalproperty_get_dtstart(icalcomponent_get_first_property(change, ICAL_DTSTART_PROPERTY)));
   }
 
   int days = 1;
