@@ -19,12 +19,6 @@ constexpr const char* kNoEvent = "not an event";
 constexpr const char* kUnreadable = "it cannot be read";
 constexpr const char* kNoText = "a daily reminder needs a text";
 
-constexpr const char* kBinary = "it holds binary data, not iCalendar text";
-// libical's reader takes time that grows with the square of a line's length
-// (a line of 4 MiB costs seconds), and calendars fold their lines at 75
-// bytes: a longer line is no calendar meant for people.
-constexpr std::size_t kLongestLine = 64 * 1024;
-
 const char* ReasonToSkip(ComponentKind kind) {
   switch (kind) {
     case ComponentKind::kToDo:
@@ -34,20 +28,6 @@ const char* ReasonToSkip(ComponentKind kind) {
     default:
       return kNoEvent;
   }
-}
-
-std::string LineTooLong(std::string_view text) {
-  std::size_t lineNumber = 1;
-  for (std::string_view rest = text; !rest.empty(); ++lineNumber) {
-    const std::size_t lineFeed = rest.find('\n');
-    if (std::min(lineFeed, rest.size()) > kLongestLine) {
-      return "line " + std::to_string(lineNumber) + " is longer than " +
-             std::to_string(kLongestLine) + " bytes";
-    }
-    if (lineFeed == std::string_view::npos) break;
-    rest.remove_prefix(lineFeed + 1);
-  }
-  return {};
 }
 
 std::string_view TextOf(std::string_view text, const ComponentSpan& span) {
@@ -84,20 +64,20 @@ bool IsTameZone(icalcomponent* zone) {
 // on a tie), and for each changed occurrence its highest version.
 struct UidGroup {
   std::size_t master = SIZE_MAX;
-  std::unordered_map<std::string, std::size_t> changes;  // RECURRENCE-ID -> component
+  std::unordered_map<std::uint64_t, std::size_t> changes;  // RECURRENCE-ID -> component
 };
 
 bool Supersedes(const ComponentSpan& newer, const ComponentSpan& older) {
   return newer.sequence >= older.sequence;
 }
 
-std::unordered_map<std::string, UidGroup> GroupByUid(const std::vector<ComponentSpan>& spans) {
-  std::unordered_map<std::string, UidGroup> groups;
+std::unordered_map<std::uint64_t, UidGroup> GroupByUid(const std::vector<ComponentSpan>& spans) {
+  std::unordered_map<std::uint64_t, UidGroup> groups;
   for (std::size_t i = 0; i < spans.size(); ++i) {
     const ComponentSpan& span = spans[i];
-    if (span.kind != ComponentKind::kEvent || span.uid.empty()) continue;
+    if (span.kind != ComponentKind::kEvent || span.uid == 0) continue;
     UidGroup& group = groups[span.uid];
-    std::size_t& slot = span.recurrenceId.empty() ? group.master : group.changes[span.recurrenceId];
+    std::size_t& slot = span.recurrenceId == 0 ? group.master : group.changes[span.recurrenceId];
     if (slot == SIZE_MAX || Supersedes(span, spans[slot])) slot = i;
   }
   return groups;
@@ -110,6 +90,7 @@ class Importer {
     context_.zones = zones_.get();
     context_.approximate = options.approximate;
     context_.today = options.today;
+    release_ = options.release;
   }
 
   void Run(const CalendarLayout& layout) {
@@ -122,15 +103,15 @@ class Importer {
       const ComponentSpan& span = layout.components[i];
       if (span.kind == ComponentKind::kTimeZone) continue;
       if (span.kind != ComponentKind::kEvent) {
-        const IcalComponent component = Parse(TextOf(text_, span));
+        const IcalComponent component = Parse(MappedPropertiesOf(TextOf(text_, span)).text);
         Skip(component ? SummaryOf(component.get()) : "", ReasonToSkip(span.kind));
         continue;
       }
       const UidGroup* group = nullptr;
-      if (!span.uid.empty()) group = &groups.at(span.uid);
+      if (span.uid != 0) group = &groups.at(span.uid);
       std::vector<std::size_t> changes;
       if (group != nullptr) {
-        if (span.recurrenceId.empty()) {
+        if (span.recurrenceId == 0) {
           if (group->master != i) continue;  // an older version
           for (const auto& [id, index] : group->changes) changes.push_back(index);
           std::sort(changes.begin(), changes.end());
@@ -139,6 +120,7 @@ class Importer {
         }
       }
       ImportEvent(layout.components, span, changes);
+      if (release_) release_(span.end);
     }
   }
 
@@ -160,8 +142,8 @@ class Importer {
 
   void ImportEvent(const std::vector<ComponentSpan>& spans, const ComponentSpan& span,
                    const std::vector<std::size_t>& changeIndexes) {
-    const std::string_view raw = TextOf(text_, span);
-    const IcalComponent vevent = Parse(raw);
+    const EventText event = MappedPropertiesOf(TextOf(text_, span));
+    const IcalComponent vevent = Parse(event.text);
     if (!vevent || icalcomponent_isa(vevent.get()) != ICAL_VEVENT_COMPONENT) {
       Skip("", kUnreadable);
       return;
@@ -169,7 +151,7 @@ class Importer {
     std::vector<IcalComponent> owned;
     std::vector<icalcomponent*> changes;
     for (const std::size_t index : changeIndexes) {
-      IcalComponent change = Parse(TextOf(text_, spans[index]));
+      IcalComponent change = Parse(MappedPropertiesOf(TextOf(text_, spans[index])).text);
       if (!change) continue;
       if (spans[index].cancelled) {
         icalcomponent_set_status(change.get(), ICAL_STATUS_CANCELLED);
@@ -178,7 +160,7 @@ class Importer {
       owned.push_back(std::move(change));
     }
     const EventMapping mapping =
-        MapEvent(vevent.get(), raw, changes, span.cancelled && span.recurrenceId.empty(), context_);
+        MapEvent(vevent.get(), event, changes, span.cancelled && span.recurrenceId == 0, context_);
     const std::string summary = SummaryOf(vevent.get());
     if (!mapping.reason.empty()) {
       Skip(summary, mapping.reason);
@@ -204,19 +186,16 @@ class Importer {
   CalendarImport& result_;
   IcalComponent zones_;
   MappingContext context_;
+  std::function<void(std::size_t)> release_;
 };
 
 }  // namespace
 
 CalendarImport ImportCalendar(std::string_view text, const ImportOptions& options) {
   CalendarImport result;
-  if (text.find('\0') != std::string_view::npos) {
-    result.error = kBinary;
-    return result;
-  }
-  result.error = LineTooLong(text);
+  result.error = CheckCalendarText(text, options.release);
   if (!result.error.empty()) return result;
-  const CalendarLayout layout = ScanCalendar(text);
+  const CalendarLayout layout = ScanCalendar(text, options.release);
   if (!layout.error.empty()) {
     result.error = layout.error;
     return result;
@@ -225,14 +204,16 @@ CalendarImport ImportCalendar(std::string_view text, const ImportOptions& option
   return result;
 }
 
-NewEntries DropEntriesAlreadyThere(const std::vector<ReminderEntry>& entries,
-                                   std::string_view fileBytes) {
+NewEntries DropEntriesAlreadyThere(std::vector<ReminderEntry> entries, std::string_view fileBytes) {
   std::unordered_map<std::string_view, std::size_t> inFile;
   const std::vector<std::string_view> lines = SplitLines(fileBytes);
   inFile.reserve(lines.size());
   for (const std::string_view line : lines) ++inFile[line];
   NewEntries result;
-  for (const ReminderEntry& entry : entries) {
+  // The entries kept move forward in place: the import's lines are the
+  // larger part of its memory and are not copied.
+  std::size_t kept = 0;
+  for (ReminderEntry& entry : entries) {
     std::string line = JoinReminderEntry(entry);
     auto there = inFile.find(line);
     // An exported holiday comes back as a yearly event without a time: the
@@ -246,9 +227,12 @@ NewEntries DropEntriesAlreadyThere(const std::vector<ReminderEntry>& entries,
       --there->second;
       ++result.alreadyThere;
     } else {
-      result.entries.push_back(entry);
+      if (&entry != &entries[kept]) entries[kept] = std::move(entry);
+      ++kept;
     }
   }
+  entries.resize(kept);
+  result.entries = std::move(entries);
   return result;
 }
 

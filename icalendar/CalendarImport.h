@@ -29,6 +29,7 @@
 // is no calendar to read: nothing of it is taken.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,10 @@ struct ImportOptions {
   // With `approximate`, a series the zone moves is imported at the local
   // time of its next occurrence from this day on.
   JulianDay today = kJulian01011980;
+  // Told now and then that the text before an offset is read and no longer
+  // needed, so that a mapped file can give its pages back (the import may
+  // still read such a part again).
+  std::function<void(std::size_t)> release;
 };
 
 struct CalendarImport {
@@ -77,7 +82,6 @@ struct NewEntries {
   std::vector<ReminderEntry> entries;
   std::size_t alreadyThere = 0;
 };
-NewEntries DropEntriesAlreadyThere(const std::vector<ReminderEntry>& entries,
-                                   std::string_view fileBytes);
+NewEntries DropEntriesAlreadyThere(std::vector<ReminderEntry> entries, std::string_view fileBytes);
 
 }  // namespace bn

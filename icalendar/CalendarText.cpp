@@ -50,13 +50,24 @@ std::string Marker(std::string_view line, std::string_view prefix) {
   return name;
 }
 
+// FNV-1a, never 0 (which stands for none).
+std::uint64_t HashOf(std::string_view text) {
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (const char c : text) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ULL;
+  }
+  return hash == 0 ? 1 : hash;
+}
+
 void NoteEventProperty(std::string_view line, ComponentSpan& span) {
   const std::string name = ContentLineName(line);
   if (name == "UID") {
-    span.uid = std::string(ContentLineValue(line));
+    const std::string_view uid = ContentLineValue(line);
+    span.uid = uid.empty() ? 0 : HashOf(uid);
   } else if (name == "RECURRENCE-ID") {
     // Parameters and value: the same occurrence is written the same way.
-    span.recurrenceId = std::string(line.substr(name.size()));
+    span.recurrenceId = HashOf(line.substr(name.size()));
   } else if (name == "SEQUENCE") {
     span.sequence = std::strtoll(std::string(ContentLineValue(line)).c_str(), nullptr, 10);
   } else if (name == "STATUS") {
@@ -101,7 +112,33 @@ std::string_view ContentLineValue(std::string_view line) {
   return {};
 }
 
-CalendarLayout ScanCalendar(std::string_view text) {
+constexpr std::size_t kReleaseEvery = 4 << 20;
+constexpr const char* kBinary = "it holds binary data, not iCalendar text";
+// libical's reader takes time that grows with the square of a line's length
+// (a line of 4 MiB costs seconds), and calendars fold their lines at 75
+// bytes: a longer line is no calendar meant for people.
+constexpr std::size_t kLongestLine = 64 * 1024;
+
+std::string CheckCalendarText(std::string_view text,
+                              const std::function<void(std::size_t)>& release) {
+  std::size_t lineNumber = 1, released = 0;
+  for (std::size_t pos = 0; pos < text.size(); ++lineNumber) {
+    std::size_t lineFeed = text.find('\n', pos);
+    if (lineFeed == std::string_view::npos) lineFeed = text.size();
+    if (lineFeed - pos > kLongestLine) {
+      return "line " + std::to_string(lineNumber) + " is longer than " +
+             std::to_string(kLongestLine) + " bytes";
+    }
+    if (text.substr(pos, lineFeed - pos).find('\0') != std::string_view::npos) return kBinary;
+    pos = lineFeed + 1;
+    if (release && pos - released > kReleaseEvery) release(released = std::min(pos, text.size()));
+  }
+  return {};
+}
+
+CalendarLayout ScanCalendar(std::string_view text,
+                            const std::function<void(std::size_t)>& release) {
+  std::size_t released = 0;
   CalendarLayout layout;
   std::vector<std::string> open;  // names of the components open now
   bool cancelCalendar = false;
@@ -110,6 +147,7 @@ CalendarLayout ScanCalendar(std::string_view text) {
   ContentLines lines(text);
   while (lines.Next()) {
     const std::string_view line = lines.line();
+    if (release && lines.begin() - released > kReleaseEvery) release(released = lines.begin());
     if (std::string name = Marker(line, "BEGIN:"); !name.empty()) {
       if (open.empty() && name != "VCALENDAR") continue;  // outside any calendar
       if (open.size() >= kDeepestNesting) {

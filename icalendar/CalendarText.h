@@ -10,6 +10,8 @@
 // refuses components nested deeper than any calendar program writes.
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,9 +24,11 @@ struct ComponentSpan {
   ComponentKind kind = ComponentKind::kOther;
   std::size_t begin = 0;  // offset of its BEGIN line
   std::size_t end = 0;    // offset just past its END line
-  // An event's own properties (not those of its alarms), as written.
-  std::string uid;
-  std::string recurrenceId;  // empty when it changes no occurrence
+  // An event's own properties (not those of its alarms), as written, kept as
+  // 64-bit hashes so that the layout of a large calendar stays small: 0 for
+  // none.
+  std::uint64_t uid = 0;
+  std::uint64_t recurrenceId = 0;  // 0 when it changes no occurrence
   long long sequence = 0;
   bool cancelled = false;  // STATUS:CANCELLED, or a calendar of METHOD:CANCEL
 };
@@ -36,7 +40,15 @@ struct CalendarLayout {
 
 inline constexpr std::size_t kDeepestNesting = 16;
 
-CalendarLayout ScanCalendar(std::string_view text);
+// `release` is told, now and then, that the text before an offset has been
+// read (a mapped file may give those pages back).
+CalendarLayout ScanCalendar(std::string_view text,
+                            const std::function<void(std::size_t)>& release = {});
+
+// Why the text is none to read (a NUL byte, a line too long), or empty; the
+// whole text is looked at, `release` told as above.
+std::string CheckCalendarText(std::string_view text,
+                              const std::function<void(std::size_t)>& release = {});
 
 // The unfolded content lines of a text, one after another: a line that
 // begins with a blank or a tab continues the one before it; CR before LF is

@@ -45,19 +45,20 @@ constexpr const char* kZoneMoves =
 
 // The properties the mapping reads; one of them that libical could not read
 // skips the event.
-constexpr std::array<std::pair<const char*, icalproperty_kind>, 11> kReadProperties = {{
-    {"DTSTART", ICAL_DTSTART_PROPERTY},
-    {"DTEND", ICAL_DTEND_PROPERTY},
-    {"DURATION", ICAL_DURATION_PROPERTY},
-    {"RRULE", ICAL_RRULE_PROPERTY},
-    {"RDATE", ICAL_RDATE_PROPERTY},
-    {"EXDATE", ICAL_EXDATE_PROPERTY},
-    {"RECURRENCE-ID", ICAL_RECURRENCEID_PROPERTY},
-    {"STATUS", ICAL_STATUS_PROPERTY},
-    {"SUMMARY", ICAL_SUMMARY_PROPERTY},
-    {"UID", ICAL_UID_PROPERTY},
-    {"SEQUENCE", ICAL_SEQUENCE_PROPERTY},
-}};
+constexpr std::array<std::pair<const char*, icalproperty_kind>, kReadPropertyCount>
+    kReadProperties = {{
+        {"DTSTART", ICAL_DTSTART_PROPERTY},
+        {"DTEND", ICAL_DTEND_PROPERTY},
+        {"DURATION", ICAL_DURATION_PROPERTY},
+        {"RRULE", ICAL_RRULE_PROPERTY},
+        {"RDATE", ICAL_RDATE_PROPERTY},
+        {"EXDATE", ICAL_EXDATE_PROPERTY},
+        {"RECURRENCE-ID", ICAL_RECURRENCEID_PROPERTY},
+        {"STATUS", ICAL_STATUS_PROPERTY},
+        {"SUMMARY", ICAL_SUMMARY_PROPERTY},
+        {"UID", ICAL_UID_PROPERTY},
+        {"SEQUENCE", ICAL_SEQUENCE_PROPERTY},
+    }};
 
 // A time as written: its wall clock and its zone (none: floating).
 struct Zoned {
@@ -86,35 +87,11 @@ std::string WithThousands(std::size_t n) {
 }
 
 // The name of the first read property written more often than libical kept it.
-const char* UnreadableProperty(icalcomponent* vevent, std::string_view rawText) {
-  std::array<std::size_t, kReadProperties.size()> written{};
-  int depth = 0;
-  ContentLines lines(rawText);
-  while (lines.Next()) {
-    const std::string name = ContentLineName(lines.line());
-    if (name == "BEGIN") {
-      ++depth;
-      continue;
-    }
-    if (name == "END") {
-      --depth;
-      continue;
-    }
-    if (depth != 1) continue;
-    for (std::size_t i = 0; i < kReadProperties.size(); ++i) {
-      if (name != kReadProperties[i].first) continue;
-      // An empty text is a text; libical drops it all the same.
-      if (kReadProperties[i].second == ICAL_SUMMARY_PROPERTY &&
-          ContentLineValue(lines.line()).empty()) {
-        continue;
-      }
-      ++written[i];
-    }
-  }
+const char* UnreadableProperty(icalcomponent* vevent, const EventText& event) {
   for (std::size_t i = 0; i < kReadProperties.size(); ++i) {
     const auto kept =
         static_cast<std::size_t>(icalcomponent_count_properties(vevent, kReadProperties[i].second));
-    if (kept < written[i]) return kReadProperties[i].first;
+    if (kept < event.written[i]) return kReadProperties[i].first;
   }
   return nullptr;
 }
@@ -270,6 +247,44 @@ std::variant<Pattern, const char*> PatternOf(const icalrecurrencetype& rule,
   }
 }
 
+// Calls `take` with each day from `first` up to (not including) `stop` on
+// which a rule of `repeat` falls: every year on month/day, every month on
+// day, every week on `weekdays`, every day; in order, while it returns true.
+// A month or year without the day has no occurrence, as in a calendar.
+template <typename Take>
+void ForEachRuleDay(Repeat repeat, int month, int day, const std::set<int>& weekdays,
+                    JulianDay first, JulianDay stop, Take&& take) {
+  int m = 0, d = 0, y = 0;
+  JulianToDate(first, m, d, y);
+  switch (repeat) {
+    case Repeat::kYearly:
+      for (int year = y;; ++year) {
+        if (!IsValidDate(month, day, year)) continue;
+        const JulianDay date = DateToJulian(month, day, year);
+        if (date >= stop || year > kLastImportYear) return;
+        if (date >= first && !take(date)) return;
+      }
+    case Repeat::kMonthly:
+      for (int mm = m, year = y; year <= kLastImportYear;
+           mm = mm % 12 + 1, year += mm == 1 ? 1 : 0) {
+        if (DateToJulian(mm, 1, year) >= stop) return;
+        if (!IsValidDate(mm, day, year)) continue;
+        const JulianDay date = DateToJulian(mm, day, year);
+        if (date >= first && date < stop && !take(date)) return;
+      }
+      return;
+    case Repeat::kWeekly:
+    case Repeat::kDaily:
+      for (JulianDay date = first; date < stop; ++date) {
+        if (repeat == Repeat::kWeekly && weekdays.count(JulianDayOfWeek(date)) == 0) continue;
+        if (!take(date)) return;
+      }
+      return;
+    case Repeat::kNone:
+      return;
+  }
+}
+
 // A reminder pattern fixed to days: what a line of it is due on.
 struct LinePattern {
   Repeat repeat = Repeat::kNone;
@@ -354,39 +369,13 @@ std::vector<LocalMoment> Sample(const Pattern& pattern, const Zoned& start,
                                    DateToJulian(from.month, from.day, from.year));
   int m = 0, d = 0, y = 0;
   JulianToDate(first, m, d, y);
-  const JulianDay stop = DateToJulian(m, 1, y + years);
   icaltimetype wall = start.wall;
-  const auto add = [&](JulianDay day) {
-    JulianToDate(day, wall.month, wall.day, wall.year);
-    if (const auto local = ToLocal(wall, start.zone)) moments.push_back(*local);
-  };
-  switch (pattern.repeat) {
-    case Repeat::kYearly:
-      for (int year = y; year <= y + years; ++year) {
-        if (!IsValidDate(start.wall.month, start.wall.day, year)) continue;
-        const JulianDay day = DateToJulian(start.wall.month, start.wall.day, year);
-        if (day >= first && day < stop) add(day);
-      }
-      break;
-    case Repeat::kMonthly:
-      for (int month = m, year = y; DateToJulian(month, 1, year) < stop;
-           month = month % 12 + 1, year += month == 1 ? 1 : 0) {
-        if (!IsValidDate(month, start.wall.day, year)) continue;
-        const JulianDay day = DateToJulian(month, start.wall.day, year);
-        if (day >= first) add(day);
-      }
-      break;
-    case Repeat::kWeekly:
-    case Repeat::kDaily:
-      for (JulianDay day = first; day < stop; ++day) {
-        if (pattern.repeat == Repeat::kDaily || pattern.weekdays.count(JulianDayOfWeek(day)) != 0) {
-          add(day);
-        }
-      }
-      break;
-    case Repeat::kNone:
-      break;
-  }
+  ForEachRuleDay(pattern.repeat, start.wall.month, start.wall.day, pattern.weekdays, first,
+                 DateToJulian(m, 1, std::min(y + years, kLastImportYear)), [&](JulianDay day) {
+                   JulianToDate(day, wall.month, wall.day, wall.year);
+                   if (const auto local = ToLocal(wall, start.zone)) moments.push_back(*local);
+                   return true;
+                 });
   return moments;
 }
 
@@ -396,13 +385,24 @@ std::vector<LocalMoment> Sample(const Pattern& pattern, const Zoned& start,
 std::size_t Misses(const LinePattern& line, const std::vector<LocalMoment>& moments,
                    bool added = true) {
   if (moments.empty()) return 0;
-  std::size_t misses = 0;
-  std::set<JulianDay> days;
+  std::vector<JulianDay> due;
+  ForEachRuleDay(line.repeat, line.month, line.day, line.weekdays, moments.front().day,
+                 moments.back().day + 1, [&](JulianDay day) {
+                   due.push_back(day);
+                   return true;
+                 });
+  // Both in order: walk them side by side.
+  std::size_t misses = 0, next = 0;
+  JulianDay previous = moments.front().day - 1;
   for (const LocalMoment& m : moments) {
-    if (!line.DueOn(m.day) || m.minute != line.minute || !days.insert(m.day).second) ++misses;
-  }
-  for (JulianDay d = moments.front().day; added && d <= moments.back().day; ++d) {
-    if (line.DueOn(d) && days.count(d) == 0) ++misses;
+    while (next < due.size() && due[next] < m.day) {
+      if (added) ++misses;  // a day of the line without its occurrence
+      ++next;
+    }
+    const bool onDueDay = next < due.size() && due[next] == m.day;
+    if (!onDueDay || m.minute != line.minute || m.day <= previous) ++misses;
+    if (onDueDay) ++next;
+    previous = m.day;
   }
   return misses;
 }
@@ -488,6 +488,42 @@ bool IsLeftOut(const Zoned& occurrence, const std::vector<Zoned>& list) {
                      [&](const Zoned& z) { return SameOccurrence(occurrence, z); });
 }
 
+// Calls `take` with each occurrence of a rule that ends by COUNT or UNTIL and
+// repeats by `pattern`, in order, while it returns true.
+template <typename Take>
+void ForEachFiniteDay(const icalrecurrencetype& rule, const Pattern& pattern, const Zoned& start,
+                      Take&& take) {
+  const JulianDay first = DateToJulian(start.wall.month, start.wall.day, start.wall.year);
+  JulianDay stop = DateToJulian(12, 31, kLastImportYear) + 1;
+  const bool byUntil = rule.count == 0;
+  const icaltimetype& until = rule.until;
+  std::int64_t untilInstant = 0;
+  if (byUntil) {
+    if (!IsRealTime(until)) return;
+    // A day more: a zone ahead of UTC has occurrences on the day after a UTC end.
+    stop = std::min(stop, DateToJulian(until.month, until.day, until.year) + 2);
+    const icaltimezone* untilZone =
+        icaltime_is_utc(until) ? icaltimezone_get_utc_timezone() : start.zone;
+    if (!until.is_date && !start.wall.is_date) untilInstant = InstantOf(until, untilZone);
+  }
+  const JulianDay untilDay = byUntil ? DateToJulian(until.month, until.day, until.year) : 0;
+  int taken = 0;
+  icaltimetype wall = start.wall;
+  ForEachRuleDay(pattern.repeat, start.wall.month, start.wall.day, pattern.weekdays, first, stop,
+                 [&](JulianDay day) {
+                   if (!byUntil && taken == rule.count) return false;
+                   JulianToDate(day, wall.month, wall.day, wall.year);
+                   if (byUntil) {
+                     const bool byDate = until.is_date || start.wall.is_date;
+                     if (byDate ? day > untilDay : InstantOf(wall, start.zone) > untilInstant) {
+                       return false;
+                     }
+                   }
+                   ++taken;
+                   return take(Zoned{wall, start.zone});
+                 });
+}
+
 // Every occurrence of a series that ends.
 EventMapping FiniteSeries(const SeriesFacts& facts) {
   std::vector<Instance> instances;
@@ -500,8 +536,23 @@ EventMapping FiniteSeries(const SeriesFacts& facts) {
     }
   };
   if (facts.rules.empty()) add(facts.start);
+  const auto more = [&] { return counted <= kMostCounted && instances.size() <= kMostOccurrences; };
   for (const icalrecurrencetype& rule : facts.rules) {
-    icalrecur_iterator* it = icalrecur_iterator_new(rule, facts.start.wall);
+    if (const auto pattern = PatternOf(rule, facts.start.wall);
+        std::holds_alternative<Pattern>(pattern)) {
+      // A rule a reminder could repeat by, cut off: its days counted directly.
+      ForEachFiniteDay(rule, std::get<Pattern>(pattern), facts.start, [&](const Zoned& t) {
+        add(t);
+        return more();
+      });
+      continue;
+    }
+    // With its zone, so that an UNTIL in UTC is held against the same moment.
+    icaltimetype dtstart = facts.start.wall;
+    if (facts.start.zone != nullptr && !dtstart.is_date) {
+      dtstart = icaltime_set_timezone(&dtstart, facts.start.zone);
+    }
+    icalrecur_iterator* it = icalrecur_iterator_new(rule, dtstart);
     if (it == nullptr) continue;
     for (icaltimetype t = icalrecur_iterator_next(it);
          !icaltime_is_null_time(t) && counted <= kMostCounted &&
@@ -671,16 +722,46 @@ void ApplyOverride(icalcomponent* change, SeriesFacts& facts, std::vector<Remind
 
 }  // namespace
 
+EventText MappedPropertiesOf(std::string_view rawText) {
+  EventText event;
+  int depth = 0;
+  ContentLines lines(rawText);
+  while (lines.Next()) {
+    const std::string_view line = lines.line();
+    const std::string name = ContentLineName(line);
+    const bool begin = name == "BEGIN", end = name == "END";
+    if (begin) ++depth;
+    // The component's own BEGIN and END, and its read properties only: what
+    // else it holds (descriptions, attendees, alarms) costs libical's time
+    // and cannot cost the event.
+    bool keep = (begin && depth == 1) || (end && depth == 1);
+    if (depth == 1 && !begin && !end) {
+      for (std::size_t i = 0; i < kReadProperties.size(); ++i) {
+        if (name != kReadProperties[i].first) continue;
+        keep = true;
+        // An empty text is a text; libical drops it all the same.
+        if (kReadProperties[i].second == ICAL_SUMMARY_PROPERTY && ContentLineValue(line).empty()) {
+          break;
+        }
+        ++event.written[i];
+      }
+    }
+    if (end) --depth;
+    if (keep) event.text.append(line).append("\r\n");
+  }
+  return event;
+}
+
 std::string SummaryOf(icalcomponent* component) {
   const char* summary = icalcomponent_get_summary(component);
   return ToReminderText(summary != nullptr ? summary : "", kTextWidth).text;
 }
 
-EventMapping MapEvent(icalcomponent* vevent, std::string_view rawText,
+EventMapping MapEvent(icalcomponent* vevent, const EventText& eventText,
                       const std::vector<icalcomponent*>& overrides, bool cancelled,
                       const MappingContext& context) {
   EventMapping mapping;
-  if (const char* name = UnreadableProperty(vevent, rawText)) {
+  if (const char* name = UnreadableProperty(vevent, eventText)) {
     mapping.reason = CannotRead(name);
     return mapping;
   }

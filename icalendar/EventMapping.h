@@ -4,6 +4,8 @@
 
 #include <libical/ical.h>
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,11 +32,23 @@ struct MappingContext {
   mutable std::unordered_map<std::string, const icaltimezone*> zoneCache;
 };
 
-// `overrides`: the components that change or cancel occurrences of the
-// series (same UID, a RECURRENCE-ID); `cancelled` for a cancelled event.
-// `rawText` is the event as written, to tell a property that cannot be read
-// from one that is not there.
-EventMapping MapEvent(icalcomponent* vevent, std::string_view rawText,
+// The properties the mapping reads: DTSTART, DTEND, DURATION, RRULE, RDATE,
+// EXDATE, RECURRENCE-ID, STATUS, SUMMARY, UID, SEQUENCE.
+inline constexpr std::size_t kReadPropertyCount = 11;
+
+// A component as libical is given it: its own BEGIN and END and the read
+// properties alone, and how many of each were written (an empty SUMMARY not
+// counted), to tell one that libical could not read from one not there.
+struct EventText {
+  std::string text;
+  std::array<std::size_t, kReadPropertyCount> written{};
+};
+EventText MappedPropertiesOf(std::string_view rawText);
+
+// `vevent` is libical's reading of `eventText`. `overrides`: the components
+// that change or cancel occurrences of the series (same UID, a
+// RECURRENCE-ID); `cancelled` for a cancelled event.
+EventMapping MapEvent(icalcomponent* vevent, const EventText& eventText,
                       const std::vector<icalcomponent*>& overrides, bool cancelled,
                       const MappingContext& context);
 

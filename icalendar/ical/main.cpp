@@ -5,8 +5,11 @@
 //   bellnotes-ical import [--file PATH] [--dry-run] CALENDAR.ics
 
 #include <libical/ical.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdint>
@@ -256,6 +259,52 @@ bool ReadStandardInput(std::string& text) {
   }
 }
 
+// The calendar file mapped read-only, under the shared lock: its pages are
+// the page cache's, and those the import has read are given back as it goes,
+// so that a large calendar is never held whole.
+class MappedCalendar {
+ public:
+  MappedCalendar() = default;
+  MappedCalendar(const MappedCalendar&) = delete;
+  MappedCalendar& operator=(const MappedCalendar&) = delete;
+  ~MappedCalendar() {
+    if (base_ != nullptr) munmap(base_, size_);
+    if (fd_ >= 0) close(fd_);
+  }
+
+  bool Open(const std::string& file, FileError& error) {
+    fd_ = TryOpenForReading(file, error);
+    if (fd_ < 0) return false;
+    struct stat info {};
+    if (fstat(fd_, &info) != 0) {
+      error = {DosErrorCode(errno, false), std::strerror(errno)};
+      return false;
+    }
+    size_ = static_cast<std::size_t>(info.st_size);
+    if (size_ == 0) return true;
+    void* base = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd_, 0);
+    if (base == MAP_FAILED) {
+      error = {DosErrorCode(errno, false), std::strerror(errno)};
+      return false;
+    }
+    base_ = static_cast<char*>(base);
+    return true;
+  }
+
+  std::string_view text() const { return {base_, base_ != nullptr ? size_ : 0}; }
+
+  void Release(std::size_t offset) {
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t whole = offset / page * page;
+    if (base_ != nullptr && whole > 0) madvise(base_, std::min(whole, size_), MADV_DONTNEED);
+  }
+
+ private:
+  int fd_ = -1;
+  char* base_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 // Whether the file can take the import's lines (or, missing, be created),
 // told before anything is written so that the usual refusals read like the
 // other commands' messages; 0, or the exit status after the message.
@@ -273,21 +322,25 @@ int RefusedWrite(const std::string& file, bool create) {
 }
 
 int RunImport(const Request& request) {
-  std::string text;
+  std::string piped;
+  MappedCalendar mapped;
   FileError error;
+  ImportOptions options;
   if (request.calendar == kStandardInput) {
-    if (!ReadStandardInput(text)) {
+    if (!ReadStandardInput(piped)) {
       const int code = errno;
       Say(std::string("cannot read standard input: ") + std::strerror(code));
       return DosErrorCode(code, false);
     }
-  } else if (!TryReadFileBytes(request.calendar, text, error)) {
+  } else if (!mapped.Open(request.calendar, error)) {
     return CannotRead(request.calendar, error);
+  } else {
+    options.release = [&mapped](std::size_t offset) { mapped.Release(offset); };
   }
-  ImportOptions options;
   options.today = TodayJulian(SystemClock());
   options.approximate = request.approximate;
-  const CalendarImport calendar = ImportCalendar(text, options);
+  CalendarImport calendar =
+      ImportCalendar(request.calendar == kStandardInput ? piped : mapped.text(), options);
   if (!calendar.error.empty()) {
     const std::string name =
         request.calendar == kStandardInput ? "standard input" : request.calendar;
@@ -302,7 +355,7 @@ int RunImport(const Request& request) {
   } else if (!TryReadFileBytes(request.file, existing, error)) {
     return CannotRead(request.file, error);
   }
-  const NewEntries fresh = DropEntriesAlreadyThere(calendar.entries, existing);
+  const NewEntries fresh = DropEntriesAlreadyThere(std::move(calendar.entries), existing);
   existing = std::string();
 
   // Texts go to the terminal in its own character set, as bellnotes-due

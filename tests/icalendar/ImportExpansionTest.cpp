@@ -169,8 +169,10 @@ std::set<DayTime> ExpandWithLibical(const std::string& calendarText, JulianDay& 
     }
   }
   icalproperty* dtstart = icalcomponent_get_first_property(master, ICAL_DTSTART_PROPERTY);
-  const icaltimetype start = icalproperty_get_dtstart(dtstart);
+  icaltimetype start = icalproperty_get_dtstart(dtstart);
   icaltimezone* zone = ZoneOf(dtstart, start);
+  // So that libical holds an UNTIL in UTC against the start's own zone.
+  if (zone != nullptr && !start.is_date) start = icaltime_set_timezone(&start, zone);
   first = LocalByLibical(start, zone).first;
 
   std::vector<icaltimetype> starts;
