@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "icalendar/Fnv1a.h"
 #include "icalendar/IcalComponent.h"
 #include "icalendar/ReminderEvent.h"
 #include "icalendar/ReminderText.h"
@@ -105,13 +106,7 @@ icalcomponent* NewEvent(const ReminderEvent& event, const std::string& uid, ical
 }
 
 std::uint64_t LineHash(std::string_view lineColumns) {
-  // FNV-1a: the same everywhere and from one run to the next.
-  std::uint64_t hash = 14695981039346656037ULL;
-  for (const char c : lineColumns) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 1099511628211ULL;
-  }
-  return hash;
+  return Fnv1a(lineColumns);
 }
 
 std::string UidOf(std::uint64_t hash, std::size_t occurrence) {

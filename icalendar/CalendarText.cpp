@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "icalendar/Fnv1a.h"
+
 namespace bn {
 namespace {
 
@@ -50,13 +52,9 @@ std::string Marker(std::string_view line, std::string_view prefix) {
   return name;
 }
 
-// FNV-1a, never 0 (which stands for none).
+// Never 0, which stands for none.
 std::uint64_t HashOf(std::string_view text) {
-  std::uint64_t hash = 14695981039346656037ULL;
-  for (const char c : text) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 1099511628211ULL;
-  }
+  const std::uint64_t hash = Fnv1a(text);
   return hash == 0 ? 1 : hash;
 }
 

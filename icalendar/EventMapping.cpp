@@ -379,12 +379,19 @@ std::vector<LocalMoment> Sample(const Pattern& pattern, const Zoned& start,
   return moments;
 }
 
-// How many of the sampled occurrences the line gets wrong (a wrong day or
-// time), and, with `added`, how many days it adds between the first and last
-// of them.
-std::size_t Misses(const LinePattern& line, const std::vector<LocalMoment>& moments,
-                   bool added = true) {
-  if (moments.empty()) return 0;
+// What a line gets wrong of the sampled occurrences: those it has on a wrong
+// day or at a wrong time, and the days it is due on between the first and
+// last of them where nothing happens.
+struct Misses {
+  std::size_t differ = 0;
+  std::size_t added = 0;
+
+  bool Any() const { return differ + added > 0; }
+};
+
+Misses MissesOf(const LinePattern& line, const std::vector<LocalMoment>& moments) {
+  Misses misses;
+  if (moments.empty()) return misses;
   std::vector<JulianDay> due;
   ForEachRuleDay(line.repeat, line.month, line.day, line.weekdays, moments.front().day,
                  moments.back().day + 1, [&](JulianDay day) {
@@ -392,15 +399,12 @@ std::size_t Misses(const LinePattern& line, const std::vector<LocalMoment>& mome
                    return true;
                  });
   // Both in order: walk them side by side.
-  std::size_t misses = 0, next = 0;
+  std::size_t next = 0;
   JulianDay previous = moments.front().day - 1;
   for (const LocalMoment& m : moments) {
-    while (next < due.size() && due[next] < m.day) {
-      if (added) ++misses;  // a day of the line without its occurrence
-      ++next;
-    }
+    for (; next < due.size() && due[next] < m.day; ++next) ++misses.added;
     const bool onDueDay = next < due.size() && due[next] == m.day;
-    if (!onDueDay || m.minute != line.minute || m.day <= previous) ++misses;
+    if (!onDueDay || m.minute != line.minute || m.day <= previous) ++misses.differ;
     if (onDueDay) ++next;
     previous = m.day;
   }
@@ -645,7 +649,7 @@ EventMapping EndlessSeries(const SeriesFacts& facts, const MappingContext& conte
       return mapping;
     }
     line = FixedAt(pattern.repeat, moments.front(), WeekdaysOf(moments));
-    if (Misses(line, moments) > 0) {
+    if (MissesOf(line, moments).Any()) {
       if (!context.approximate) {
         mapping.reason = kZoneMoves;
         return mapping;
@@ -667,9 +671,14 @@ EventMapping EndlessSeries(const SeriesFacts& facts, const MappingContext& conte
                                 static_cast<long>(std::min(year.size(), pattern.weekdays.size()))})
               : std::set<int>{};
       line = FixedAt(pattern.repeat, year.front(), weekdays);
-      const std::string wrong =
-          "at its local time from " + JulianToDateText(year.front().day) + "; " +
-          Plural(Misses(line, year, false), "occurrence", "occurrences") + " a year then differ";
+      const Misses misses = MissesOf(line, year);
+      std::string wrong = "at its local time from " + JulianToDateText(year.front().day) + "; " +
+                          Plural(misses.differ, "occurrence", "occurrences") + " a year then " +
+                          (misses.differ == 1 ? "differs" : "differ");
+      if (misses.added > 0) {
+        wrong += ", and it is due on " + Plural(misses.added, "day", "days") +
+                 " a year on which nothing happens";
+      }
       mapping.approximation = mapping.approximation.empty()
                                   ? "imported " + wrong
                                   : mapping.approximation + ", and " + wrong;

@@ -179,7 +179,7 @@ TEST(ImportTest, EndlessSeries) {
              "SUMMARY:Tokyo\r\n"),
        {"TKSunday             2300Tokyo",
         "approximated \"Tokyo\": imported at its local time from 12/20/2026; 31 occurrences a "
-        "year then differ"},
+        "year then differ, and it is due on 31 days a year on which nothing happens"},
        {"TKSunday             2200Tokyo"},
        true},
       {"New York's 31st at night",
