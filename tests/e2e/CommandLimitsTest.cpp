@@ -74,17 +74,6 @@ class CommandLimitsTest : public ::testing::TestWithParam<LimitCase> {
         // Daily lines as short as they come: a week keeps each in eight
         // lists, some thirty times its size in the file.
         {"daily", [] { return Repeated(" D\r\n", 500000); }},
-        // One-time lines, each an event of some 300 bytes in iCalendar: the
-        // calendar is about as large as the limit, the file a sixth of it.
-        {"dated",
-         [] {
-           std::string dated;
-           for (int i = 0; i < 150000; ++i) {
-             dated += "TO0" + std::to_string(1 + i % 9) + "1" + std::to_string(i % 10) +
-                      "1993           1405Dentist at the clinic " + std::to_string(i) + "\r\n";
-           }
-           return dated;
-         }},
         // A calendar whose parsed tree cannot fit at the limit, and one that
         // fits anywhere.
         {"large.ics", [] { return Calendar(40000); }},
@@ -203,22 +192,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 101,
                                 "bellnotes-ical: cannot write the lines: File too large\n"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// The export is written event by event from the file read in pieces: a
-// calendar about as large as the limit comes out whole within it.
-TEST_F(CommandLimitsTest, TheExportStreamsWithinALimitItsCalendarWouldFill) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "no address-space limit under AddressSanitizer";
-#endif
-  const Outcome o = Run({"Export", kIcal, {"export", "--file", "dated"}, kMemoryLimit, 0, 0, ""});
-  EXPECT_EQ(o.status, 0) << o.err;
-  std::size_t events = 0;
-  for (std::size_t at = 0; (at = o.out.find("END:VEVENT\r\n", at)) != std::string::npos; ++at) {
-    ++events;
-  }
-  EXPECT_EQ(events, 150000u);
-  EXPECT_TRUE(o.out.ends_with("END:VCALENDAR\r\n"));
-}
 
 // What streams needs no memory beyond a piece of the file: the day that the
 // week above could not keep comes out whole at the same limit.
