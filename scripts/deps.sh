@@ -7,7 +7,7 @@ need=(cmake ninja-build g++ libncurses-dev libical-dev libsystemd-dev libcairo2-
 # The fuzz targets need Clang and its libFuzzer runtime.
 fuzz=(clang libclang-rt-dev)
 case "${1:-build}" in
-  test) need+=(libgtest-dev libgmock-dev libbenchmark-dev tmux libfaketime util-linux dbus poppler-utils file
+  test) need+=(libgtest-dev libgmock-dev libbenchmark-dev tmux libfaketime util-linux dbus poppler-utils file locales
         imagemagick "${fuzz[@]}") ;;
   fuzz) need+=("${fuzz[@]}") ;;
   # cpack -G DEB finds the package's dependencies with dpkg-shlibdeps and file;

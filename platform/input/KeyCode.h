@@ -68,6 +68,14 @@ constexpr char AltLetter(KeyCode code) {
   return 0;
 }
 constexpr bool IsCharacter(KeyCode code) { return code >= 1 && code <= 255; }
+// The upper-case letter of a character code that is an ASCII letter, or 0.
+// Hot letters are ASCII: a byte of code page 437 is no letter of the user's
+// locale, whose case rules (a Turkish dotted I) must not reach them either.
+constexpr char AsciiLetter(KeyCode code) {
+  if (code >= 'a' && code <= 'z') return static_cast<char>(code - 'a' + 'A');
+  if (code >= 'A' && code <= 'Z') return static_cast<char>(code);
+  return 0;
+}
 
 }  // namespace key
 

@@ -79,14 +79,21 @@ void DevicePrinterPort::Open(int createFlag) {
   if (::fstat(fd_, &info) != 0) Fail(errno, kOpening, name_);
   device_ = S_ISCHR(info.st_mode);
   usbPrinter_ = device_ && major(info.st_rdev) == kUsbPrinterMajor;
-  // Raw mode for a printer on a serial line: no output translation.
+  // Raw mode for a printer on a serial line: a line that would still turn
+  // line feeds into CR LF would garble every control code with such a byte.
   if (::isatty(fd_)) {
-    termios mode{};
-    if (::tcgetattr(fd_, &mode) == 0) {
-      mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-      ::tcsetattr(fd_, TCSANOW, &mode);
-    }
+    if (const int error = ClearOutputProcessing(fd_)) Fail(error, kOpening, name_);
   }
+}
+
+int ClearOutputProcessing(int fd, const LineModeCalls& calls) {
+  termios mode{};
+  if (calls.get(fd, &mode) != 0) return errno;
+  mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  if (calls.set(fd, TCSANOW, &mode) != 0) return errno;
+  termios now{};
+  if (calls.get(fd, &now) != 0) return errno;
+  return (now.c_oflag & OPOST) != 0 ? EIO : 0;
 }
 
 DevicePrinterPort::~DevicePrinterPort() {

@@ -5,6 +5,8 @@
 // missing file is made by the first byte printed, not at start, so that a
 // run that prints nothing leaves nothing behind.
 
+#include <termios.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -44,6 +46,17 @@ class DevicePrinterPort final : public PrinterPort {
   bool device_ = false;
   bool usbPrinter_ = false;
 };
+
+// Clears the output processing of a printer on a serial line, so that its
+// control bytes go out untranslated. tcsetattr reports success when any part
+// of a change was made, so the mode is read back to see that it was. The
+// calls come in as arguments, so that a line that refuses can be tried.
+// Returns 0, or the errno of what failed (EIO for a mode that did not take).
+struct LineModeCalls {
+  int (*get)(int, termios*) = ::tcgetattr;
+  int (*set)(int, int, const termios*) = ::tcsetattr;
+};
+int ClearOutputProcessing(int fd, const LineModeCalls& calls = {});
 
 // The status byte a Linux printer driver reports (LPGETSTATUS: the parallel
 // port's status lines, or a USB printer's port-status byte, which has no busy

@@ -1,7 +1,6 @@
 #include "platform/ui/MessageBox.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/ui/Console.h"
 #include "platform/ui/Theme.h"
@@ -17,7 +16,7 @@ constexpr int kExtraRows = 4;   // top border, empty row, button row, bottom bor
 
 // The letter a hot key stands for: a character in either case or Alt+letter.
 char LetterOf(KeyCode code) {
-  if (key::IsCharacter(code) && std::isalpha(code)) return static_cast<char>(std::toupper(code));
+  if (const char letter = key::AsciiLetter(code)) return letter;
   return key::AltLetter(code);
 }
 

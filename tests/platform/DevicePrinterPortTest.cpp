@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -104,6 +108,77 @@ TEST_F(DevicePrinterPortTest, WriteFailureEndsTheProgramWithTheWriteCode) {
         port.Write("x");
       },
       ::testing::ExitedWithCode(101), "^Runtime error 101 at writing to LPT1\\.\n$");
+}
+
+// A serial line as the fakes below show it: what reading and setting its
+// mode do, and the mode it holds.
+struct FakeLine {
+  int getError = 0;
+  int setError = 0;
+  bool keepsOutputProcessing = false;
+  termios mode{};
+};
+FakeLine gLine;
+
+int FakeGet(int /*fd*/, termios* mode) {
+  if (gLine.getError != 0) {
+    errno = gLine.getError;
+    return -1;
+  }
+  *mode = gLine.mode;
+  return 0;
+}
+int FakeSet(int /*fd*/, int /*when*/, const termios* mode) {
+  if (gLine.setError != 0) {
+    errno = gLine.setError;
+    return -1;
+  }
+  gLine.mode = *mode;
+  if (gLine.keepsOutputProcessing) gLine.mode.c_oflag |= OPOST;
+  return 0;  // as tcsetattr does when only part of a change was made
+}
+
+TEST(ClearOutputProcessingTest, ALineThatKeepsTranslatingIsReported) {
+  struct Case {
+    const char* scenario;
+    FakeLine line;
+    int want;
+  };
+  const Case cases[] = {
+      {"the mode is cleared", {}, 0},
+      {"the mode cannot be read", {.getError = EIO}, EIO},
+      {"the mode cannot be set", {.setError = EINVAL}, EINVAL},
+      {"the call succeeds but the line still translates", {.keepsOutputProcessing = true}, EIO},
+  };
+  for (const Case& c : cases) {
+    gLine = c.line;
+    gLine.mode.c_oflag = OPOST | ONLCR;
+    EXPECT_EQ(ClearOutputProcessing(0, {FakeGet, FakeSet}), c.want) << c.scenario;
+    if (c.want == 0) {
+      EXPECT_EQ(gLine.mode.c_oflag & OPOST, 0u) << c.scenario;
+    }
+  }
+}
+
+TEST_F(DevicePrinterPortTest, APrinterOnATerminalLineGetsItsBytesUntranslated) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  const std::string line = ::ttyname(slave);
+  termios mode{};
+  ASSERT_EQ(::tcgetattr(slave, &mode), 0);
+  mode.c_oflag |= OPOST | ONLCR;
+  ASSERT_EQ(::tcsetattr(slave, TCSANOW, &mode), 0);
+  {
+    DevicePrinterPort port(line, "LPT1");
+    ASSERT_EQ(::tcgetattr(slave, &mode), 0);
+    EXPECT_EQ(mode.c_oflag & OPOST, 0u);
+    port.Write("\x1b" "C\n");
+    char got[8] = {};
+    EXPECT_EQ(::read(master, got, sizeof got), 3) << "a line feed went out as CR LF";
+  }
+  ::close(slave);
+  ::close(master);
 }
 
 TEST(PrinterStatusFromDriverByteTest, MapsTheStatusLinesInTheCodesOrder) {

@@ -1,7 +1,5 @@
 #include "platform/ui/form/CheckBoxGroupItem.h"
 
-#include <cctype>
-
 namespace bn {
 namespace {
 
@@ -98,8 +96,7 @@ ItemResult CheckBoxGroupItem::HandleKey(KeyCode code) {
     if (highlighted_ + 1 < boxes_.size()) ++highlighted_;
     return ItemResult::kHandled;
   }
-  if (key::IsCharacter(code) && std::isalpha(code)) {
-    const char letter = static_cast<char>(std::toupper(code));
+  if (const char letter = key::AsciiLetter(code)) {
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
       if (boxes_[i].text.hotLetter == letter) {
         Toggle(i);

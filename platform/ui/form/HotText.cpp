@@ -1,6 +1,6 @@
 #include "platform/ui/form/HotText.h"
 
-#include <cctype>
+#include "platform/input/KeyCode.h"
 
 namespace bn {
 
@@ -14,7 +14,8 @@ HotText HotText::Parse(std::string_view text) {
     }
     if (inside && result.hotIndex < 0) {
       result.hotIndex = static_cast<int>(result.shown.size());
-      result.hotLetter = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      const char letter = key::AsciiLetter(static_cast<unsigned char>(c));
+      result.hotLetter = letter != 0 ? letter : c;
     }
     result.shown.push_back(c);
   }

@@ -10,6 +10,7 @@
 #include "platform/ui/Console.h"
 #include "platform/ui/InputForm.h"
 #include "platform/ui/Theme.h"
+#include "tests/common/TurkishLocale.h"
 #include "tests/platform/ui/FormTestSupport.h"
 
 namespace bn {
@@ -569,6 +570,36 @@ TEST_F(CheckBoxTest, SpaceArrowsAndHotLettersToggleTheBoxes) {
   EXPECT_EQ(s.At(15, 10).attr, attr::Make(colour::kYellow, colour::kRed)) << "the hot letter";
   EXPECT_EQ(s.At(11, 11).attr, kTheme.fieldActive) << "the highlighted box's mark";
   EXPECT_EQ(s.At(11, 10).attr, kTheme.fieldNormal);
+}
+
+// Under a locale whose case rules differ from ASCII's, a hot letter is still
+// the ASCII letter in either case, and no byte above 127 stands for one.
+TEST(CheckBoxHotLetterTest, OnlyTheAsciiLetterInEitherCaseTogglesItsBox) {
+  const testing::TurkishLocale turkish;
+  if (!turkish.Available()) GTEST_SKIP() << "no Turkish locale sources here";
+  struct Case {
+    const char* scenario;
+    KeyCode key;
+    bool toggles;
+  };
+  const Case cases[] = {
+      {"the letter in upper case", 'I', true},
+      {"the letter in lower case, whose locale upper case is no ASCII", 'i', true},
+      {"the byte that is the locale's upper-case i", 0xDD, false},
+      {"the byte whose locale upper case is I", 0xFD, false},
+      {"another hot letter", 'D', false},
+  };
+  for (const Case& c : cases) {
+    ScriptedTerminal terminal;
+    Console console(terminal);
+    InputForm form(console);
+    auto& group = form.AddCheckBoxGroup({9, 9, 33, 12}, "OPTIONS", "");
+    group.AddBox("~I~talic");
+    group.AddBox("~D~raft");
+    terminal.Key(c.key).Key(key::kF10);
+    EXPECT_EQ(form.Run(), kFormFinish) << c.scenario;
+    EXPECT_EQ(group.Checked(0), c.toggles) << c.scenario;
+  }
 }
 
 TEST_F(CheckBoxTest, AClickTogglesTheBoxOnItsRowAndASpareRowGivesAFrame) {

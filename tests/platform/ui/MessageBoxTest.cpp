@@ -8,6 +8,7 @@
 #include "platform/ui/Console.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Theme.h"
+#include "tests/common/TurkishLocale.h"
 #include "tests/platform/ui/FormTestSupport.h"
 
 namespace bn {
@@ -130,6 +131,19 @@ TEST_F(MessageBoxTest, AnAltCodeAsHotKeyWorksWithTheLetterToo) {
   terminal.Key('c');
   box.Show();
   EXPECT_EQ(terminal.Pending(), 0u);
+}
+
+TEST_F(MessageBoxTest, UnderAnotherLocalesCaseRulesTheHotLetterStaysAscii) {
+  const testing::TurkishLocale turkish;
+  if (!turkish.Available()) GTEST_SKIP() << "no Turkish locale sources here";
+  MessageBox box(console, " Note ");
+  box.SetButton(" ~I~gnore ", 'I');
+  // 0xDD is the locale's upper-case i and 0xFD a letter whose upper case is
+  // I: neither is the hot letter; the lower-case i is.
+  terminal.Key(0xDD).Key(0xFD).Key('i');
+  box.Show();
+  EXPECT_EQ(terminal.Pending(), 0u);
+  EXPECT_EQ(terminal.Frames().size(), 3u) << "closed by a byte that is no ASCII letter";
 }
 
 TEST_F(MessageBoxTest, WaitingGoesThroughTheKeyHook) {
