@@ -1,6 +1,8 @@
 #include "platform/input/KeyDecoder.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 
 #include "platform/screen/Cp437.h"
 
@@ -506,6 +508,22 @@ bool KeyDecoder::TakeRefused() {
   const bool was = refused_;
   refused_ = false;
   return was;
+}
+
+KeyWaits KeyWaits::FromEscDelay(const char* value) {
+  KeyWaits waits;
+  if (value == nullptr || *value == '\0') return waits;
+  const char* end = value + std::strlen(value);
+  long ms = 0;
+  const auto [stop, error] = std::from_chars(value, end, ms);
+  if (stop != end || (error != std::errc() && error != std::errc::result_out_of_range) || ms < 0) {
+    return waits;
+  }
+  waits.loneKeyMs =
+      error == std::errc::result_out_of_range ? kLongestLoneKeyMs
+                                              : static_cast<int>(std::min<long>(ms, kLongestLoneKeyMs));
+  waits.sequenceMs = std::max(kSequenceMs, waits.loneKeyMs);
+  return waits;
 }
 
 }  // namespace bn

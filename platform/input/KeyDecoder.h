@@ -14,8 +14,8 @@
 // Terminals send Alt+letter as Esc followed by the letter, so an Esc alone
 // cannot be told from the start of a key until a short while has passed
 // with nothing more. The decoder never looks at a clock: while it reports
-// Pending(), the caller waits briefly for more input and calls Timeout() when
-// none came. Tests drive it without any time passing.
+// Pending(), the caller waits for more input as long as KeyWaits says and
+// calls Timeout() when none came. Tests drive it without any time passing.
 
 #include <array>
 #include <cstdint>
@@ -107,6 +107,28 @@ class KeyDecoder {
   bool refused_ = false;
   std::optional<std::array<char32_t, 128>> singleByte_;
   std::vector<std::pair<std::string, KeyCode>> bound_;
+};
+
+// How long the caller waits for more of what the decoder holds. After an Esc
+// (or Esc O) the wait is short, since a key's sequence comes in one burst;
+// over a slow link that splits it, the user sets ESCDELAY in milliseconds,
+// as for curses programs. Once a sequence has begun, its rest may take
+// longer, and never less than after an Esc.
+struct KeyWaits {
+  static constexpr int kDefaultLoneKeyMs = 50;
+  static constexpr int kSequenceMs = 250;
+  // An Esc that waits longer than this would seem not to work at all.
+  static constexpr int kLongestLoneKeyMs = 10000;
+
+  // From ESCDELAY's value (null when unset): a decimal number of
+  // milliseconds; anything else keeps the default.
+  static KeyWaits FromEscDelay(const char* value);
+  int For(const KeyDecoder& decoder) const {
+    return decoder.MayBeLoneKey() ? loneKeyMs : sequenceMs;
+  }
+
+  int loneKeyMs = kDefaultLoneKeyMs;
+  int sequenceMs = kSequenceMs;
 };
 
 }  // namespace bn

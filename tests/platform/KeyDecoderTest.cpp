@@ -225,6 +225,68 @@ TEST(KeyDecoderTest, PendingTellsHowLongToWait) {
   EXPECT_TRUE(decoder.Pending()) << "half a character";
 }
 
+// Bursts with the time before each, waited for as the terminal backend
+// waits: Timeout() when the gap is longer than KeyWaits allows.
+struct TimedBurst {
+  int gapMs;
+  std::string bytes;
+};
+struct TimedCase {
+  const char* scenario;
+  const char* escDelay;  // ESCDELAY's value, null when unset
+  std::vector<TimedBurst> bursts;
+  std::vector<KeyCode> expected;
+};
+
+TEST(KeyDecoderTest, EscDelaySetsTheWaitForTheRestOfAKey) {
+  const TimedCase cases[] = {
+      {"a Down arrow split 80 ms apart, default wait", nullptr, {{0, "\x1b"}, {80, "[B"}},
+       {key::kEsc, '[', 'B'}},
+      {"the same under ESCDELAY=200", "200", {{0, "\x1b"}, {80, "[B"}}, {key::kDown}},
+      {"Alt-T split 80 ms apart under ESCDELAY=200", "200", {{0, "\x1b"}, {80, "t"}},
+       {key::Alt('T')}},
+      {"Esc alone under ESCDELAY=200", "200", {{0, "\x1b"}, {300, "B"}}, {key::kEsc, 'B'}},
+      {"Esc alone, default wait", nullptr, {{0, "\x1b"}, {60, "B"}}, {key::kEsc, 'B'}},
+      {"a begun sequence waits at least as long as an Esc", "1000",
+       {{0, "\x1b["}, {400, "B"}}, {key::kDown}},
+      {"a begun sequence still waits 250 ms by default", nullptr, {{0, "\x1b["}, {200, "B"}},
+       {key::kDown}},
+      {"a value that is no number keeps the default", "fast", {{0, "\x1b"}, {80, "[B"}},
+       {key::kEsc, '[', 'B'}},
+  };
+  for (const TimedCase& c : cases) {
+    const KeyWaits waits = KeyWaits::FromEscDelay(c.escDelay);
+    KeyDecoder decoder;
+    std::vector<KeyCode> codes;
+    for (const TimedBurst& burst : c.bursts) {
+      if (decoder.Pending() && burst.gapMs > waits.For(decoder)) decoder.Timeout();
+      decoder.Feed(burst.bytes);
+      while (auto event = decoder.Next()) codes.push_back(event->code);
+    }
+    if (decoder.Pending()) decoder.Timeout();
+    while (auto event = decoder.Next()) codes.push_back(event->code);
+    EXPECT_EQ(codes, c.expected) << c.scenario;
+  }
+}
+
+TEST(KeyDecoderTest, EscDelayIsReadAsMilliseconds) {
+  struct Case {
+    const char* value;
+    int loneKeyMs;
+    int sequenceMs;
+  };
+  const Case cases[] = {
+      {nullptr, 50, 250}, {"", 50, 250},     {"200", 200, 250},      {"0", 0, 250},
+      {"400", 400, 400},  {"-5", 50, 250},   {"20ms", 50, 250},      {" 20", 50, 250},
+      {"99999", 10000, 10000}, {"99999999999999999999", 10000, 10000},
+  };
+  for (const Case& c : cases) {
+    const KeyWaits waits = KeyWaits::FromEscDelay(c.value);
+    EXPECT_EQ(waits.loneKeyMs, c.loneKeyMs) << (c.value ? c.value : "unset");
+    EXPECT_EQ(waits.sequenceMs, c.sequenceMs) << (c.value ? c.value : "unset");
+  }
+}
+
 TEST(KeyDecoderTest, SingleByteText) {
   std::array<char32_t, 128> latin1{};
   for (int b = 0xA0; b < 0x100; ++b) latin1[b - 0x80] = static_cast<char32_t>(b);

@@ -39,12 +39,6 @@ namespace {
 constexpr int kWidth = Screen::kWidth;
 constexpr int kHeight = Screen::kHeight;
 
-// After an Esc (or Esc O), how long to wait for more before it counts as the
-// key alone: terminals send a key's sequence, and Alt+letter, in one burst.
-// Once a sequence has begun, its rest may take longer, over a slow line.
-constexpr int kLoneKeyWaitMs = 50;
-constexpr int kSequenceWaitMs = 250;
-
 // A blocking read that keeps failing means the terminal has gone away.
 constexpr int kLostTerminalErrors = 100;
 
@@ -163,6 +157,7 @@ struct NcursesTerminal::Impl {
   bool noticeShown = false;
 
   KeyDecoder decoder;
+  const KeyWaits keyWaits = KeyWaits::FromEscDelay(std::getenv("ESCDELAY"));
   std::optional<InputEvent> heldEvent;  // taken by EventWaiting, not yet given out
   int lostErrors = 0;
 
@@ -567,7 +562,7 @@ InputEvent NcursesTerminal::WaitEvent() {
   for (;;) {
     if (auto event = t.NextEvent()) return *event;
     if (t.decoder.Pending()) {
-      if (!t.ReadOne(t.decoder.MayBeLoneKey() ? kLoneKeyWaitMs : kSequenceWaitMs)) {
+      if (!t.ReadOne(t.keyWaits.For(t.decoder))) {
         t.decoder.Timeout();
       }
     } else {
