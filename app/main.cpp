@@ -20,6 +20,7 @@
 #include "platform/os/PrinterTarget.h"
 #include "platform/ui/Console.h"
 #include "platform/ui/Context.h"
+#include "platform/ui/PrintWaitLine.h"
 #include "store/ReminderFile.h"
 
 namespace {
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
   }
   bn::Console console(*terminal);
   const std::unique_ptr<bn::PrinterPort> printer = bn::OpenPrinterTarget();
+  bn::PrintWaitLine printWait(console);
+  printer->SetPrintWait(&printWait);
   bn::SystemClock clock;
   bn::LinuxMachineInfo machineInfo;
   bn::Context context{console, clock, *printer};

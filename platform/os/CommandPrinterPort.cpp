@@ -1,14 +1,17 @@
 #include "platform/os/CommandPrinterPort.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <utility>
 
 #include "platform/os/Fatal.h"
@@ -21,6 +24,35 @@ namespace {
 constexpr const char* kShell = "/bin/sh";
 constexpr std::string_view kOpening = "opening ";
 constexpr std::string_view kWriting = "writing to ";
+// A printout larger than this is not held whole: the command starts and
+// takes it as it comes.
+constexpr std::size_t kGatherLimit = std::size_t{1} << 20;
+// While the wait is shown, how often the keys are looked at.
+constexpr int kKeyPollMs = 50;
+// How long an ended command has to go before it is killed.
+constexpr int kEndGraceMs = 1000;
+
+using Clock = std::chrono::steady_clock;
+
+int MillisecondsLeft(Clock::time_point deadline) {
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// Sleeps until the process behind `pidfd` ends or `ms` pass; without a pidfd
+// (an old kernel) a short sleep stands in.
+void SleepOnChild(int pidfd, int ms) {
+  if (pidfd >= 0) {
+    pollfd fd{pidfd, POLLIN, 0};
+    ::poll(&fd, 1, ms);
+    return;
+  }
+  const int step = ms < 0 || ms > kKeyPollMs ? kKeyPollMs : ms;
+  const timespec pause{0, step * 1000000L};
+  ::nanosleep(&pause, nullptr);
+}
+
 // The end of what a failed command said: its last words are the ones that
 // tell what went wrong, and the fatal message has little room.
 constexpr std::size_t kOutputShown = 480;
@@ -67,12 +99,28 @@ CommandPrinterPort::CommandPrinterPort(std::string command, std::string name)
 }
 
 CommandPrinterPort::~CommandPrinterPort() {
+  if (!gathered_.empty()) Send();
   if (child_ > 0) Finish(false);
 }
 
 void CommandPrinterPort::Write(std::string_view bytes) {
   if (bytes.empty()) return;
+  gathered_.append(bytes);
+  if (gathered_.size() >= kGatherLimit) Send();
+  // A write outside any printout is a printout of its own.
+  if (depth_ == 0) EndPrintout();
+}
+
+void CommandPrinterPort::EndPrintout() {
+  if (depth_ > 0) --depth_;
+  if (depth_ > 0) return;
+  if (!gathered_.empty()) Send();
+  if (child_ > 0) Finish(true);
+}
+
+void CommandPrinterPort::Send() {
   if (child_ < 0) Start();
+  std::string_view bytes = gathered_;
   {
     const SigpipeHeld held;
     while (!bytes.empty() && !inputClosed_) {
@@ -88,13 +136,7 @@ void CommandPrinterPort::Write(std::string_view bytes) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
     }
   }
-  // A write outside any printout is a printout of its own.
-  if (depth_ == 0) Finish(true);
-}
-
-void CommandPrinterPort::EndPrintout() {
-  if (depth_ > 0) --depth_;
-  if (depth_ == 0 && child_ > 0) Finish(true);
+  gathered_.clear();
 }
 
 void CommandPrinterPort::Start() {
@@ -138,15 +180,57 @@ void CommandPrinterPort::Finish(bool check) {
   ::close(input_);
   input_ = -1;
   int status = 0;
-  pid_t waited;
-  do {
-    waited = ::waitpid(child_, &status, 0);
-  } while (waited < 0 && errno == EINTR);
+  const bool ended = WaitForEnd(status);
   child_ = -1;
-  const bool succeeded = waited > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const bool succeeded = ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   if (check && !succeeded) FailWithOutput();
   ::close(output_);
   output_ = -1;
+}
+
+// A print server that hangs would hold the program with no word and no way
+// out: past slowAfter_ the wait is shown, and the user may end it.
+bool CommandPrinterPort::WaitForEnd(int& status) {
+  const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, child_, 0));
+  const Clock::time_point slowAt = Clock::now() + slowAfter_;
+  bool shown = false;
+  bool ended = false;
+  for (;;) {
+    const pid_t waited = ::waitpid(child_, &status, WNOHANG);
+    if (waited == child_) {
+      ended = true;
+      break;
+    }
+    if (waited < 0 && errno != EINTR) break;
+    if (wait_ != nullptr && !shown && Clock::now() >= slowAt) {
+      wait_->Begin();
+      shown = true;
+    }
+    if (shown && wait_->GiveUp()) {
+      EndCommand(status);
+      break;
+    }
+    SleepOnChild(pidfd, wait_ == nullptr ? -1 : shown ? kKeyPollMs : MillisecondsLeft(slowAt));
+  }
+  if (pidfd >= 0) ::close(pidfd);
+  if (shown) wait_->End();
+  return ended;
+}
+
+// The command and whatever it started (its own process group): asked to
+// end, then killed if it will not.
+void CommandPrinterPort::EndCommand(int& status) {
+  ::kill(-child_, SIGTERM);
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kEndGraceMs);
+  while (::waitpid(child_, &status, WNOHANG) == 0) {
+    if (Clock::now() >= deadline) {
+      ::kill(-child_, SIGKILL);
+      while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+      }
+      return;
+    }
+    SleepOnChild(-1, kKeyPollMs / 5);
+  }
 }
 
 void CommandPrinterPort::FailWithOutput() {

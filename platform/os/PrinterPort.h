@@ -10,6 +10,17 @@ namespace bn {
 
 enum class PrinterStatusCode { kReady = 0, kPaperOut = 1, kOffLine = 2, kBusy = 3, kIoError = 4 };
 
+// How printing waits for a print command that is slow to end: told once the
+// wait has grown long, asked now and then whether the user gives up, and
+// told when the wait is over.
+class PrintWait {
+ public:
+  virtual ~PrintWait() = default;
+  virtual void Begin() = 0;
+  virtual bool GiveUp() = 0;
+  virtual void End() = 0;
+};
+
 class PrinterPort {
  public:
   virtual ~PrinterPort() = default;
@@ -25,6 +36,10 @@ class PrinterPort {
   // printout. Use PrinterJob rather than calling them.
   virtual void BeginPrintout() {}
   virtual void EndPrintout() {}
+
+  // Where a target that may keep printing waiting shows that wait; none by
+  // default. The port does not own it.
+  virtual void SetPrintWait(PrintWait* /*wait*/) {}
 };
 
 // Brackets one printout: begins it when made, ends it when it goes out of

@@ -1,7 +1,7 @@
 // Printing in the real bellnotes binary, the printer a file in the test's
 // directory: a listing after Enter and none after Esc, the options screen,
-// a print command that fails, and no printer file made by a run that prints
-// nothing.
+// a print command that fails or hangs, and no printer file made by a run
+// that prints nothing.
 
 #include <gtest/gtest.h>
 
@@ -109,6 +109,56 @@ TEST_F(PrintE2eTest, AFailingPrintCommandEndsWithTheRuntimeErrorAfterTheRestore)
   EXPECT_TRUE(tmux.TerminalModesRestored());
   EXPECT_TRUE(tmux.WaitForText("no such queue")) << tmux.ScreenDump();
   EXPECT_TRUE(tmux.WaitForText("Runtime error 101 at writing to |echo no such queue >&2; false."));
+}
+
+// Through a command the options visit is one run when the visit ends, not
+// a request kept open while the user fills the form.
+TEST_F(PrintE2eTest, TheOptionsVisitRunsThePrintCommandOnceAtItsEnd) {
+  TmuxHarness& tmux = Make();
+  const fs::path jobs = tmux.WorkDir() / "printer" / "jobs";
+  const std::string command = "|{ cat; echo \\<end\\>; } >> printer/jobs";
+  tmux.Start("BELLNOTES_PRINTER=" + TmuxHarness::ShellQuote(command) + " " + CommandLine());
+  ASSERT_TRUE(tmux.WaitForText(testing::kTitlePrompt));
+  tmux.SendText("x");
+  ASSERT_TRUE(tmux.WaitForText(kInfoItem));
+  tmux.SendKeys({"M-s"});
+  ASSERT_TRUE(tmux.WaitForText("Print options"));
+  tmux.SendText("p");
+  ASSERT_TRUE(tmux.WaitForText(" PRINTER OPTIONS "));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(fs::exists(jobs)) << "the command ran while the form is open";
+  tmux.SendText("cnd");
+  tmux.SendKeys({"F10"});
+  ASSERT_TRUE(tmux.WaitForText(kInfoItem));
+  const std::string expected = std::string("\x1b@\x0f\r\n\x1bx\x01\r\n\x1bG\r\n", 14) + "<end>\n";
+  EXPECT_EQ(WaitForBytes(jobs, expected.size()), expected);
+  ExitAndExpectUsableTerminal();
+}
+
+TEST_F(PrintE2eTest, AHungPrintCommandShowsTheWaitAndEscEndsItAsAFailure) {
+  TmuxHarness& tmux = Make();
+  WriteBytes(tmux.WorkDir() / "OUTFILE", Outfile());
+  // A print server that takes the job and then never answers.
+  WriteBytes(tmux.WorkDir() / "printer" / "hang.sh", "cat > printer/got\nsleep 60\n");
+  const fs::path got = tmux.WorkDir() / "printer" / "got";
+  tmux.Start("BELLNOTES_PRINTER='|sh printer/hang.sh' " + CommandLine());
+  ASSERT_TRUE(tmux.WaitForText(testing::kTitlePrompt));
+  tmux.SendText("x");
+  ASSERT_TRUE(tmux.WaitForText(kInfoItem));
+  tmux.SendKeys({"M-p"});
+  ASSERT_TRUE(tmux.WaitForText("Print reminders only from X-DAYS category"));
+  tmux.SendText("d");
+  ASSERT_TRUE(tmux.WaitForText(kPrompt));
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForText("Waiting for the print command... (Esc gives up)"));
+  EXPECT_NE(ReadBytes(got).find("Everyday, at 8:15 a.m. > Walk"), std::string::npos)
+      << "the printout went to the command before the wait";
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForExit());
+  EXPECT_EQ(tmux.ExitStatus(), 101);
+  EXPECT_TRUE(tmux.TerminalModesRestored());
+  EXPECT_TRUE(tmux.WaitForText("Runtime error 101 at writing to |sh printer/hang.sh."))
+      << tmux.ScreenDump();
 }
 
 TEST_F(PrintE2eTest, NoPrinterFileIsMadeUnlessSomethingIsPrinted) {

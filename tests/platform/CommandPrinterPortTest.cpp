@@ -5,8 +5,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "common/TestFiles.h"
 #include "platform/os/CommandPrinterPort.h"
@@ -99,6 +101,84 @@ TEST_F(CommandPrinterPortTest, AFailingCommandIsAPrinterWriteFailureShownAfterTh
         },
         ::testing::ExitedWithCode(101), c.message)
         << c.command;
+  }
+}
+
+TEST_F(CommandPrinterPortTest, APrintoutRunsTheCommandOnlyWhenItEnds) {
+  const fs::path started = dir / "started";
+  CommandPrinterPort port("touch '" + started.string() + "'; " + Appending(), "|cat");
+  {
+    PrinterJob job(port);
+    port.Write("\x1b@");
+    // A print server drops a request that stays idle this long or longer.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(fs::exists(started)) << "the command was started before the printout ended";
+    port.Write("\x0f\r\n");
+  }
+  EXPECT_EQ(testing::ReadBytes(jobs), "\x1b@\x0f\r\n<end>\n");
+}
+
+// Records the wait as the screen would show it; gives up at the given ask.
+struct RecordedWait final : PrintWait {
+  void Begin() override { ++begun; }
+  bool GiveUp() override { return ++asked == giveUpAt; }
+  void End() override { ++ended; }
+  int giveUpAt = 0;  // 0: never
+  int begun = 0;
+  int asked = 0;
+  int ended = 0;
+};
+
+constexpr std::chrono::milliseconds kShortSlowAfter{100};
+
+TEST_F(CommandPrinterPortTest, ACommandSlowToEndIsWaitedForWithTheWaitShown) {
+  struct Case {
+    const char* scenario;
+    std::string command;
+    int begun;
+  };
+  const Case cases[] = {
+      {"a quick command shows no wait", "cat >/dev/null", 0},
+      {"a slow one shows it until it ends", "cat >/dev/null; sleep 0.4", 1},
+  };
+  for (const Case& c : cases) {
+    RecordedWait wait;
+    {
+      CommandPrinterPort port(c.command, "|" + c.command);
+      port.SetPrintWait(&wait);
+      port.SetSlowAfter(kShortSlowAfter);
+      PrinterJob job(port);
+      port.Write("printout");
+    }
+    EXPECT_EQ(wait.begun, c.begun) << c.scenario;
+    EXPECT_EQ(wait.ended, c.begun) << c.scenario;
+    EXPECT_EQ(wait.asked > 0, c.begun > 0) << c.scenario;
+  }
+}
+
+TEST_F(CommandPrinterPortTest, GivingUpEndsTheCommandAndIsAPrinterWriteFailure) {
+  const std::string commands[] = {
+      "cat >/dev/null; sleep 30",
+      "trap '' TERM; cat >/dev/null; sleep 30",  // deaf to the polite request
+  };
+  for (const std::string& command : commands) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EXIT(
+        {
+          SetFatalCleanup(Restored);
+          RecordedWait wait;
+          wait.giveUpAt = 2;
+          CommandPrinterPort port(command, "|" + command);
+          port.SetPrintWait(&wait);
+          port.SetSlowAfter(kShortSlowAfter);
+          PrinterJob job(port);
+          port.Write("printout");
+        },
+        ::testing::ExitedWithCode(101),
+        "^terminal restored\nRuntime error 101 at writing to \\|.*sleep 30\\.\n$")
+        << command;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10))
+        << "the command was not ended: " << command;
   }
 }
 
