@@ -12,12 +12,16 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/backend/ncurses/NcursesTerminal.h"
 #include "platform/screen/Screen.h"
@@ -146,6 +150,106 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{SIGTERM, When::kWhileGivingBack, "TermWhileGivingBack"},
                       Case{SIGHUP, When::kWhileGivingBack, "HupWhileGivingBack"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// A pseudo-terminal whose other side a thread keeps reading, as a terminal
+// emulator would; what arrived can be taken in pieces.
+class ReadPseudoTerminal {
+ public:
+  ReadPseudoTerminal() {
+    struct winsize size {};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) std::abort();
+    tty_ = fdopen(dup(slave_), "r+");
+    reader_ = std::thread([this] {
+      while (!stop_) {
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, 10) <= 0) continue;
+        char buffer[4096];
+        const ssize_t n = read(master_, buffer, sizeof buffer);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (n > 0) got_.append(buffer, static_cast<std::size_t>(n));
+      }
+    });
+  }
+  ~ReadPseudoTerminal() {
+    stop_ = true;
+    reader_.join();
+    std::fclose(tty_);
+    close(slave_);
+    close(master_);
+  }
+  std::FILE* Tty() const { return tty_; }
+  // Everything that came since the last call, once nothing more comes.
+  std::string Take() {
+    std::size_t size = 0;
+    for (;;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (got_.size() == size) return std::exchange(got_, {});
+      size = got_.size();
+    }
+  }
+
+ private:
+  int master_ = -1, slave_ = -1;
+  std::FILE* tty_ = nullptr;
+  std::thread reader_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::string got_;
+};
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// What a repaint sends on a 256-colour terminal in a UTF-8 locale: only the
+// cells that changed, and a colour only where it changes.
+TEST(NcursesRepaintTest, SendsOnlyChangedCellsAndEachColourChangeOnce) {
+  ::setenv("LC_ALL", "C.UTF-8", 1);
+  constexpr const char* kBlueBackground = "\x1b[44m";
+  struct Case {
+    const char* scenario;
+    void (*draw)(Screen&);
+    std::size_t blueBackgrounds;  // how often the blue background is named
+    std::size_t mostBytes;
+  };
+  const Case cases[] = {
+      {"a row on blue, the foreground changing in every cell",
+       [](Screen& s) {
+         for (int x = 1; x <= 80; ++x) {
+           s.PutChar(x, 1, 'x', attr::Make(x % 2 == 0 ? colour::kWhite : colour::kYellow,
+                                          colour::kBlue));
+         }
+       },
+       1, 80 * 6 + 64},
+      {"one cell", [](Screen& s) { s.PutChar(40, 12, 'y', attr::Make(colour::kWhite, colour::kBlue)); },
+       1, 64},
+  };
+  for (const Case& c : cases) {
+    ReadPseudoTerminal pty;
+    {
+      NcursesTerminal terminal(pty.Tty(), pty.Tty(), "xterm-256color");
+      Screen screen;
+      terminal.Show(screen);
+      pty.Take();
+      c.draw(screen);
+      terminal.Show(screen);
+      const std::string sent = pty.Take();
+      EXPECT_EQ(Count(sent, kBlueBackground), c.blueBackgrounds) << c.scenario;
+      EXPECT_LE(sent.size(), c.mostBytes) << c.scenario;
+      // Looking for a key must not make curses draw the screen again.
+      EXPECT_FALSE(terminal.EventWaiting());
+      EXPECT_EQ(pty.Take(), "") << c.scenario;
+      terminal.Restore();
+    }
+  }
+  ::unsetenv("LC_ALL");
+  std::setlocale(LC_CTYPE, "C");
+}
 
 }  // namespace
 }  // namespace bn

@@ -123,6 +123,120 @@ void CheckTerminal(std::FILE* input, std::FILE* output, const char* termType) {
   if (!addressable) throw CannotUse(type, ": it cannot place the cursor");
 }
 
+// A string capability that can be sent as it stands: present, and with no
+// padding for the sender to work out.
+std::string PlainCapability(const char* name) {
+  std::string value = Capability(name);
+  return value.find("$<") == std::string::npos ? value : std::string();
+}
+
+std::string Parameterised(const std::string& capability, int a, int b = 0) {
+  const char* value = tiparm(capability.c_str(), a, b);
+  return value != nullptr ? value : "";
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Writes the changed cells of a frame to the terminal itself, where the
+// terminal allows it. curses works out each colour change anew through the
+// terminal description, foreground and background both, even when one of
+// them stays: on a screen whose every cell has a colour of its own that is
+// most of a repaint's time. Here each sequence is worked out once, a colour
+// change sends only the half that changed, and a run of changed cells needs
+// no cursor movement. Only where nothing can differ from what curses would
+// send: a UTF-8 locale (no line-drawing set to switch to), a colour pair for
+// every attribute, no padding, and a last column that does not scroll.
+class FrameWriter {
+ public:
+  // After curses is set up; usable() tells whether the terminal allows it.
+  FrameWriter(const std::array<wchar_t, 256>& glyphs, bool unicode, bool sixteenColours) {
+    reset_ = PlainCapability("sgr0");
+    const std::string cup = PlainCapability("cup");
+    const std::string setaf = PlainCapability("setaf");
+    const std::string setab = PlainCapability("setab");
+    const bool lastColumnStays = tigetflag("am") <= 0 || tigetflag("xenl") > 0;
+    usable_ = unicode && sixteenColours && lastColumnStays && !reset_.empty() && !cup.empty() &&
+              !setaf.empty() && !setab.empty() && !PlainCapability("rmcup").empty();
+    if (!usable_) return;
+    for (int c = 0; c < 16; ++c) foreground_[c] = Parameterised(setaf, CursesColour(c));
+    for (int c = 0; c < 8; ++c) background_[c] = Parameterised(setab, CursesColour(c));
+    // As curses does: blink only where the terminal has it with colours.
+    constexpr int kNoColourBlink = 8;
+    const int ncv = tigetnum("ncv");
+    if (ncv < 0 || (ncv & kNoColourBlink) == 0) blink_ = PlainCapability("blink");
+    for (int b = 0; b < 256; ++b) {
+      const wchar_t glyph = glyphs[b];
+      AppendUtf8(glyph_[b], glyph > 0 ? static_cast<char32_t>(glyph) : U' ');
+    }
+    moves_.resize(kWidth * kHeight);
+    for (int i = 0; i < kWidth * kHeight; ++i) moves_[i] = Parameterised(cup, i / kWidth, i % kWidth);
+  }
+
+  bool usable() const { return usable_; }
+
+  // One frame: Begin, each changed cell in screen order, then End with the
+  // cell the cursor is to stand on, which gives the bytes to send.
+  void Begin() {
+    out_.clear();
+    at_ = -1;
+    colour_ = -1;
+  }
+  void Put(int index, Cell cell) {
+    if (at_ != index) out_ += moves_[index];
+    if (cell.attr != colour_) ChangeColour(colour_, cell.attr);
+    colour_ = cell.attr;
+    out_ += glyph_[cell.ch];
+    // Past the last column the cursor stands nowhere dependable.
+    at_ = index % kWidth == kWidth - 1 ? -1 : index + 1;
+  }
+  const std::string& End(int cursorIndex) {
+    // Plain colours between frames, as curses leaves the terminal.
+    if (colour_ >= 0) out_ += reset_;
+    out_ += moves_[cursorIndex];
+    return out_;
+  }
+
+ private:
+  static int CursesColour(int pc) { return kCursesColour[pc & 7] + (pc >= 8 ? 8 : 0); }
+
+  void ChangeColour(int from, TextAttribute to) {
+    const int fg = attr::Foreground(to);
+    const int bg = attr::Background(to);
+    const bool blinks = attr::Blinks(to) && !blink_.empty();
+    if (from < 0 || (attr::Blinks(static_cast<TextAttribute>(from)) && !blink_.empty()) != blinks) {
+      out_ += reset_;
+      if (blinks) out_ += blink_;
+      out_ += foreground_[fg];
+      out_ += background_[bg];
+      return;
+    }
+    if (attr::Foreground(static_cast<TextAttribute>(from)) != fg) out_ += foreground_[fg];
+    if (attr::Background(static_cast<TextAttribute>(from)) != bg) out_ += background_[bg];
+  }
+
+  bool usable_ = false;
+  std::string reset_;
+  std::string blink_;
+  std::array<std::string, 16> foreground_;
+  std::array<std::string, 8> background_;
+  std::array<std::string, 256> glyph_;
+  std::vector<std::string> moves_;  // cursor addressing, by cell
+  std::string out_;
+  int at_ = -1;      // the cell the terminal's cursor is on, -1 unknown
+  int colour_ = -1;  // the attribute it writes with, -1 unknown
+};
+
 }  // namespace
 
 struct NcursesTerminal::Impl {
@@ -148,6 +262,8 @@ struct NcursesTerminal::Impl {
   std::array<wchar_t, 256> glyphs{};
   std::array<attr_t, 256> glyphAttrs{};  // A_ALTCHARSET for a line-drawing glyph
   std::array<Style, 256> styles{};
+  bool everyColourPaired = false;     // 16 foregrounds, none on pair 0
+  std::optional<FrameWriter> writer;  // set when the terminal allows it
 
   std::vector<Cell> frame = std::vector<Cell>(kWidth * kHeight);
   bool frameValid = false;
@@ -168,6 +284,10 @@ struct NcursesTerminal::Impl {
   void SetUpKeys();
 
   void DrawCell(int index);
+  void ShowDirect(const std::vector<Cell>& cells);
+  void WriteOut(const std::string& bytes);
+  void SetCursorVisibility();
+  int CursorIndex() const;
   void PlaceCursor();
   void Repaint();
   void ShowNotice();
@@ -286,6 +406,14 @@ void NcursesTerminal::Impl::Init() {
   SetUpGlyphs();
   SetUpColours();
   SetUpKeys();
+  writer.emplace(glyphs, LocaleIsUtf8(), everyColourPaired);
+  if (writer->usable()) {
+    // The screen cleared by curses once, so that frames may go out directly
+    // from the first one on.
+    wrefresh(stdscr);
+  } else {
+    writer.reset();
+  }
   const char* name = termname();
   consoleTone =
       name != nullptr && std::strncmp(name, "linux", 5) == 0 && ioctl(outFd, KIOCSOUND, 0) == 0;
@@ -352,6 +480,7 @@ void NcursesTerminal::Impl::SetUpColours() {
     }
     styles[a] = style;
   }
+  everyColourPaired = usePairs && foregrounds == 16 && !pairZero;
   if (!usePairs) return;
   if (pairZero) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
   for (int fg = 0; fg < foregrounds; ++fg) {
@@ -395,15 +524,59 @@ void NcursesTerminal::Impl::DrawCell(int index) {
   mvwadd_wch(stdscr, index / kWidth, index % kWidth, &cc);
 }
 
-void NcursesTerminal::Impl::PlaceCursor() {
+void NcursesTerminal::Impl::SetCursorVisibility() {
   const int visibility = !cursor.visible ? 0 : cursor.shape == CursorShape::kBlock ? 2 : 1;
   if (visibility != cursorVisibility) {
     if (curs_set(visibility) == ERR && visibility == 2) curs_set(1);
     cursorVisibility = visibility;
   }
+}
+
+int NcursesTerminal::Impl::CursorIndex() const {
   const int x = cursor.x < 1 ? 1 : cursor.x > kWidth ? kWidth : cursor.x;
   const int y = cursor.y < 1 ? 1 : cursor.y > kHeight ? kHeight : cursor.y;
-  wmove(stdscr, y - 1, x - 1);
+  return (y - 1) * kWidth + x - 1;
+}
+
+void NcursesTerminal::Impl::PlaceCursor() {
+  SetCursorVisibility();
+  const int index = CursorIndex();
+  wmove(stdscr, index / kWidth, index % kWidth);
+}
+
+// curses keeps its copy of the screen, without output, for a repaint from
+// scratch (after a resize, or when the program comes back from a stop); the
+// next thing it draws it draws whole, as its idea of the terminal is behind.
+// It draws nothing in between: stdscr is neither touched nor moved once
+// wnoutrefresh has taken it, so reading a key does not refresh.
+void NcursesTerminal::Impl::ShowDirect(const std::vector<Cell>& cells) {
+  writer->Begin();
+  for (int i = 0; i < kWidth * kHeight; ++i) {
+    if (frameValid && cells[i] == frame[i]) continue;
+    frame[i] = cells[i];
+    DrawCell(i);
+    writer->Put(i, cells[i]);
+  }
+  frameValid = true;
+  // Hidden before the cells are drawn, shown after them.
+  if (!cursor.visible) SetCursorVisibility();
+  WriteOut(writer->End(CursorIndex()));
+  if (cursor.visible) SetCursorVisibility();
+  const int at = CursorIndex();
+  wmove(stdscr, at / kWidth, at % kWidth);
+  wnoutrefresh(stdscr);
+  clearok(curscr, TRUE);
+}
+
+void NcursesTerminal::Impl::WriteOut(const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(outFd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    // A terminal that is gone takes nothing more; reading says so.
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
 }
 
 void NcursesTerminal::Impl::Repaint() {
@@ -542,6 +715,11 @@ void NcursesTerminal::Show(const Screen& screen) {
   Impl& t = *impl_;
   if (t.ended) return;
   const std::vector<Cell>& cells = screen.Cells();
+  if (t.writer && !t.tooSmall) {
+    t.cursor = screen.Cursor();
+    t.ShowDirect(cells);
+    return;
+  }
   for (int i = 0; i < kWidth * kHeight; ++i) {
     if (t.frameValid && cells[i] == t.frame[i]) continue;
     t.frame[i] = cells[i];
