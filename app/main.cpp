@@ -46,8 +46,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   bn::Console console(*terminal);
-  const std::unique_ptr<bn::PrinterPort> printer = bn::OpenPrinterTarget();
+  // Made before the printer stream, so that it outlives it.
   bn::PrintWaitLine printWait(console);
+  const std::unique_ptr<bn::PrinterPort> printer = bn::OpenPrinterTarget();
   printer->SetPrintWait(&printWait);
   bn::SystemClock clock;
   bn::LinuxMachineInfo machineInfo;
