@@ -40,18 +40,47 @@ int MillisecondsLeft(Clock::time_point deadline) {
   return left > 0 ? static_cast<int>(left) : 0;
 }
 
-// Sleeps until the process behind `pidfd` ends or `ms` pass; without a pidfd
-// (an old kernel) a short sleep stands in.
-void SleepOnChild(int pidfd, int ms) {
-  if (pidfd >= 0) {
-    pollfd fd{pidfd, POLLIN, 0};
-    ::poll(&fd, 1, ms);
+// Sleeps until `fd` is ready for `events` or `ms` pass (-1: no limit);
+// without a descriptor (an old kernel gives no pidfd) a short sleep stands in.
+void SleepOn(int fd, short events, int ms) {
+  if (fd >= 0) {
+    pollfd ready{fd, events, 0};
+    ::poll(&ready, 1, ms);
     return;
   }
   const int step = ms < 0 || ms > kKeyPollMs ? kKeyPollMs : ms;
   const timespec pause{0, step * 1000000L};
   ::nanosleep(&pause, nullptr);
 }
+
+// One wait for the command (to take more of its input, or to end): shown
+// once it has lasted `slowAfter`, and from then on the user may give up.
+class CommandWait {
+ public:
+  CommandWait(PrintWait* wait, std::chrono::milliseconds slowAfter)
+      : wait_(wait), slowAt_(Clock::now() + slowAfter) {}
+  ~CommandWait() {
+    if (shown_) wait_->End();
+  }
+  CommandWait(const CommandWait&) = delete;
+  CommandWait& operator=(const CommandWait&) = delete;
+
+  // Sleeps a while on `fd`; false when the user gave up instead.
+  bool Sleep(int fd, short events) {
+    if (wait_ != nullptr && !shown_ && Clock::now() >= slowAt_) {
+      wait_->Begin();
+      shown_ = true;
+    }
+    if (shown_ && wait_->GiveUp()) return false;
+    SleepOn(fd, events, wait_ == nullptr ? -1 : shown_ ? kKeyPollMs : MillisecondsLeft(slowAt_));
+    return true;
+  }
+
+ private:
+  PrintWait* wait_;
+  Clock::time_point slowAt_;
+  bool shown_ = false;
+};
 
 // The end of what a failed command said: its last words are the ones that
 // tell what went wrong, and the fatal message has little room.
@@ -99,14 +128,14 @@ CommandPrinterPort::CommandPrinterPort(std::string command, std::string name)
 }
 
 CommandPrinterPort::~CommandPrinterPort() {
-  if (!gathered_.empty()) Send();
+  if (!gathered_.empty()) Send(false);
   if (child_ > 0) Finish(false);
 }
 
 void CommandPrinterPort::Write(std::string_view bytes) {
   if (bytes.empty()) return;
   gathered_.append(bytes);
-  if (gathered_.size() >= kGatherLimit) Send();
+  if (gathered_.size() >= kGatherLimit) Send(true);
   // A write outside any printout is a printout of its own.
   if (depth_ == 0) EndPrintout();
 }
@@ -114,18 +143,24 @@ void CommandPrinterPort::Write(std::string_view bytes) {
 void CommandPrinterPort::EndPrintout() {
   if (depth_ > 0) --depth_;
   if (depth_ > 0) return;
-  if (!gathered_.empty()) Send();
+  if (!gathered_.empty()) Send(true);
   if (child_ > 0) Finish(true);
 }
 
-void CommandPrinterPort::Send() {
+void CommandPrinterPort::Send(bool check) {
   if (child_ < 0) Start();
   std::string_view bytes = gathered_;
   {
     const SigpipeHeld held;
+    CommandWait waiting(wait_, slowAfter_);
     while (!bytes.empty() && !inputClosed_) {
       const ssize_t n = ::write(input_, bytes.data(), bytes.size());
       if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EAGAIN) {
+        // A command that takes no more and does not end holds the printout.
+        if (!waiting.Sleep(input_, POLLOUT)) break;
+        continue;
+      }
       if (n < 0 && errno == EPIPE) {
         // It ended or closed its input: its exit status tells whether that
         // was a failure.
@@ -137,6 +172,7 @@ void CommandPrinterPort::Send() {
     }
   }
   gathered_.clear();
+  if (!bytes.empty() && !inputClosed_) GiveUp(check);
 }
 
 void CommandPrinterPort::Start() {
@@ -172,6 +208,9 @@ void CommandPrinterPort::Start() {
   ::close(pipeFds[0]);
   input_ = pipeFds[1];
   if (error != 0) FatalErrno(error, true, place_);
+  // Writes that would wait come back, so that the wait can be shown.
+  const int flags = ::fcntl(input_, F_GETFL);
+  if (flags < 0 || ::fcntl(input_, F_SETFL, flags | O_NONBLOCK) < 0) FatalErrno(errno, true, place_);
   child_ = pid;
   inputClosed_ = false;
 }
@@ -192,29 +231,37 @@ void CommandPrinterPort::Finish(bool check) {
 // out: past slowAfter_ the wait is shown, and the user may end it.
 bool CommandPrinterPort::WaitForEnd(int& status) {
   const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, child_, 0));
-  const Clock::time_point slowAt = Clock::now() + slowAfter_;
-  bool shown = false;
   bool ended = false;
-  for (;;) {
-    const pid_t waited = ::waitpid(child_, &status, WNOHANG);
-    if (waited == child_) {
-      ended = true;
-      break;
+  {
+    CommandWait waiting(wait_, slowAfter_);
+    for (;;) {
+      const pid_t waited = ::waitpid(child_, &status, WNOHANG);
+      if (waited == child_) {
+        ended = true;
+        break;
+      }
+      if (waited < 0 && errno != EINTR) break;
+      if (!waiting.Sleep(pidfd, POLLIN)) {
+        EndCommand(status);
+        break;
+      }
     }
-    if (waited < 0 && errno != EINTR) break;
-    if (wait_ != nullptr && !shown && Clock::now() >= slowAt) {
-      wait_->Begin();
-      shown = true;
-    }
-    if (shown && wait_->GiveUp()) {
-      EndCommand(status);
-      break;
-    }
-    SleepOnChild(pidfd, wait_ == nullptr ? -1 : shown ? kKeyPollMs : MillisecondsLeft(slowAt));
   }
   if (pidfd >= 0) ::close(pidfd);
-  if (shown) wait_->End();
   return ended;
+}
+
+// The user gave up while the command would take no more input: it is ended,
+// and that counts as a failure when `check` says so.
+void CommandPrinterPort::GiveUp(bool check) {
+  int status = 0;
+  EndCommand(status);
+  ::close(input_);
+  input_ = -1;
+  child_ = -1;
+  if (check) FailWithOutput();
+  ::close(output_);
+  output_ = -1;
 }
 
 // The command and whatever it started (its own process group): asked to
@@ -229,7 +276,7 @@ void CommandPrinterPort::EndCommand(int& status) {
       }
       return;
     }
-    SleepOnChild(-1, kKeyPollMs / 5);
+    SleepOn(-1, 0, kKeyPollMs / 5);
   }
 }
 

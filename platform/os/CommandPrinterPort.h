@@ -7,9 +7,9 @@
 // printer options form, say), so none is kept open. Only a printout too
 // large to hold starts the command early and streams the rest. A command
 // that cannot start or that exits with a failure is a failed printer write;
-// what it said is shown after the terminal is restored. A command slow to end
-// after its input was closed is waited for with the PrintWait, and giving up
-// there ends it and counts as a failure too.
+// what it said is shown after the terminal is restored. A command slow to take
+// its input or to end after it was closed is waited for with the PrintWait,
+// and giving up there ends it and counts as a failure too.
 
 #include <sys/types.h>
 
@@ -47,12 +47,14 @@ class CommandPrinterPort final : public PrinterPort {
 
  private:
   void Start();
-  // Hands the gathered bytes to the command, starting it if need be.
-  void Send();
-  // Closes the command's input and waits for it; `check` makes a failure fatal.
+  // Hands the gathered bytes to the command, starting it if need be;
+  // `check` makes a failure fatal, here and in Finish.
+  void Send(bool check);
+  // Closes the command's input and waits for it.
   void Finish(bool check);
   // False when the user gave up and the command was ended.
   bool WaitForEnd(int& status);
+  void GiveUp(bool check);
   void EndCommand(int& status);
   [[noreturn]] void FailWithOutput();
 

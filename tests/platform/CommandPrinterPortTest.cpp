@@ -157,28 +157,33 @@ TEST_F(CommandPrinterPortTest, ACommandSlowToEndIsWaitedForWithTheWaitShown) {
 }
 
 TEST_F(CommandPrinterPortTest, GivingUpEndsTheCommandAndIsAPrinterWriteFailure) {
-  const std::string commands[] = {
-      "cat >/dev/null; sleep 30",
-      "trap '' TERM; cat >/dev/null; sleep 30",  // deaf to the polite request
+  struct Case {
+    std::string command;
+    std::size_t printout;
   };
-  for (const std::string& command : commands) {
+  const Case cases[] = {
+      {"cat >/dev/null; sleep 30", 10},
+      {"trap '' TERM; cat >/dev/null; sleep 30", 10},  // deaf to the polite request
+      {"sleep 30", 256 * 1024},  // takes no input: the printout fills the pipe
+  };
+  for (const Case& c : cases) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EXIT(
         {
           SetFatalCleanup(Restored);
           RecordedWait wait;
           wait.giveUpAt = 2;
-          CommandPrinterPort port(command, "|" + command);
+          CommandPrinterPort port(c.command, "|" + c.command);
           port.SetPrintWait(&wait);
           port.SetSlowAfter(kShortSlowAfter);
           PrinterJob job(port);
-          port.Write("printout");
+          port.Write(std::string(c.printout, 'x'));
         },
         ::testing::ExitedWithCode(101),
         "^terminal restored\nRuntime error 101 at writing to \\|.*sleep 30\\.\n$")
-        << command;
+        << c.command;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10))
-        << "the command was not ended: " << command;
+        << "the command was not ended: " << c.command;
   }
 }
 
