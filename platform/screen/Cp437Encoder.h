@@ -13,6 +13,9 @@
 
 namespace bn {
 
+// A character of the Basic Multilingual Plane in UTF-8.
+std::string Utf8Of(char32_t codePoint);
+
 class Cp437Encoder {
  public:
   // The most bytes one stored byte becomes.

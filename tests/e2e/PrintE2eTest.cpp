@@ -38,7 +38,28 @@ std::string WaitForBytes(const fs::path& file, std::size_t size) {
   return ReadBytes(file);
 }
 
-class PrintE2eTest : public testing::BellnotesSession {};
+class PrintE2eTest : public testing::BellnotesSession {
+ protected:
+  // Starts the program printing through `command` (a target without its
+  // leading "|") and passes the title.
+  void StartPrintingThrough(const std::string& command) {
+    TmuxHarness& tmux = *tmux_;
+    tmux.Start("BELLNOTES_PRINTER=" + TmuxHarness::ShellQuote("|" + command) + " " +
+               CommandLine());
+    ASSERT_TRUE(tmux.WaitForText(testing::kTitlePrompt));
+    tmux.SendText("x");
+    ASSERT_TRUE(tmux.WaitForText(kInfoItem));
+  }
+  // The daily listing, from the menu to Enter at the prompt.
+  void PrintDailyListing() {
+    TmuxHarness& tmux = *tmux_;
+    tmux.SendKeys({"M-p"});
+    ASSERT_TRUE(tmux.WaitForText("Print reminders only from X-DAYS category"));
+    tmux.SendText("d");
+    ASSERT_TRUE(tmux.WaitForText(kPrompt));
+    tmux.SendKeys({"Enter"});
+  }
+};
 
 TEST_F(PrintE2eTest, EscAtThePromptPrintsNothingAndEnterPrintsTheListing) {
   TmuxHarness& tmux = Make();
@@ -95,15 +116,8 @@ TEST_F(PrintE2eTest, OptionsScreenWithAllBoxesAndF10) {
 TEST_F(PrintE2eTest, AFailingPrintCommandEndsWithTheRuntimeErrorAfterTheRestore) {
   TmuxHarness& tmux = Make();
   WriteBytes(tmux.WorkDir() / "OUTFILE", Outfile());
-  tmux.Start("BELLNOTES_PRINTER='|echo no such queue >&2; false' " + CommandLine());
-  ASSERT_TRUE(tmux.WaitForText(testing::kTitlePrompt));
-  tmux.SendText("x");
-  ASSERT_TRUE(tmux.WaitForText(kInfoItem));
-  tmux.SendKeys({"M-p"});
-  ASSERT_TRUE(tmux.WaitForText("Print reminders only from X-DAYS category"));
-  tmux.SendText("d");
-  ASSERT_TRUE(tmux.WaitForText(kPrompt));
-  tmux.SendKeys({"Enter"});
+  StartPrintingThrough("echo no such queue >&2; false");
+  PrintDailyListing();
   ASSERT_TRUE(tmux.WaitForExit());
   EXPECT_EQ(tmux.ExitStatus(), 101);
   EXPECT_TRUE(tmux.TerminalModesRestored());
@@ -116,11 +130,7 @@ TEST_F(PrintE2eTest, AFailingPrintCommandEndsWithTheRuntimeErrorAfterTheRestore)
 TEST_F(PrintE2eTest, TheOptionsVisitRunsThePrintCommandOnceAtItsEnd) {
   TmuxHarness& tmux = Make();
   const fs::path jobs = tmux.WorkDir() / "printer" / "jobs";
-  const std::string command = "|{ cat; echo \\<end\\>; } >> printer/jobs";
-  tmux.Start("BELLNOTES_PRINTER=" + TmuxHarness::ShellQuote(command) + " " + CommandLine());
-  ASSERT_TRUE(tmux.WaitForText(testing::kTitlePrompt));
-  tmux.SendText("x");
-  ASSERT_TRUE(tmux.WaitForText(kInfoItem));
+  StartPrintingThrough("{ cat; echo \\<end\\>; } >> printer/jobs");
   tmux.SendKeys({"M-s"});
   ASSERT_TRUE(tmux.WaitForText("Print options"));
   tmux.SendText("p");
@@ -141,15 +151,8 @@ TEST_F(PrintE2eTest, AHungPrintCommandShowsTheWaitAndEscEndsItAsAFailure) {
   // A print server that takes the job and then never answers.
   WriteBytes(tmux.WorkDir() / "printer" / "hang.sh", "cat > printer/got\nsleep 60\n");
   const fs::path got = tmux.WorkDir() / "printer" / "got";
-  tmux.Start("BELLNOTES_PRINTER='|sh printer/hang.sh' " + CommandLine());
-  ASSERT_TRUE(tmux.WaitForText(testing::kTitlePrompt));
-  tmux.SendText("x");
-  ASSERT_TRUE(tmux.WaitForText(kInfoItem));
-  tmux.SendKeys({"M-p"});
-  ASSERT_TRUE(tmux.WaitForText("Print reminders only from X-DAYS category"));
-  tmux.SendText("d");
-  ASSERT_TRUE(tmux.WaitForText(kPrompt));
-  tmux.SendKeys({"Enter"});
+  StartPrintingThrough("sh printer/hang.sh");
+  PrintDailyListing();
   ASSERT_TRUE(tmux.WaitForText("Waiting for the print command... (Esc gives up)"));
   EXPECT_NE(ReadBytes(got).find("Everyday, at 8:15 a.m. > Walk"), std::string::npos)
       << "the printout went to the command before the wait";

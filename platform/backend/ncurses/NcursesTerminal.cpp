@@ -26,6 +26,7 @@
 #include "platform/os/Fatal.h"
 #include "platform/os/FatalSignals.h"
 #include "platform/screen/Cp437.h"
+#include "platform/screen/Cp437Encoder.h"
 
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
@@ -135,19 +136,6 @@ std::string Parameterised(const std::string& capability, int a, int b = 0) {
   return value != nullptr ? value : "";
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // Writes the changed cells of a frame to the terminal itself, where the
 // terminal allows it. curses works out each colour change anew through the
 // terminal description, foreground and background both, even when one of
@@ -177,7 +165,7 @@ class FrameWriter {
     if (ncv < 0 || (ncv & kNoColourBlink) == 0) blink_ = PlainCapability("blink");
     for (int b = 0; b < 256; ++b) {
       const wchar_t glyph = glyphs[b];
-      AppendUtf8(glyph_[b], glyph > 0 ? static_cast<char32_t>(glyph) : U' ');
+      glyph_[b] = Utf8Of(glyph > 0 ? static_cast<char32_t>(glyph) : U' ');
     }
     moves_.resize(kWidth * kHeight);
     for (int i = 0; i < kWidth * kHeight; ++i) moves_[i] = Parameterised(cup, i / kWidth, i % kWidth);
