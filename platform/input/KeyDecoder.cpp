@@ -519,9 +519,9 @@ KeyWaits KeyWaits::FromEscDelay(const char* value) {
   if (stop != end || (error != std::errc() && error != std::errc::result_out_of_range) || ms < 0) {
     return waits;
   }
-  waits.loneKeyMs =
-      error == std::errc::result_out_of_range ? kLongestLoneKeyMs
-                                              : static_cast<int>(std::min<long>(ms, kLongestLoneKeyMs));
+  waits.loneKeyMs = error == std::errc::result_out_of_range
+                        ? kLongestLoneKeyMs
+                        : static_cast<int>(std::min<long>(ms, kLongestLoneKeyMs));
   waits.sequenceMs = std::max(kSequenceMs, waits.loneKeyMs);
   return waits;
 }

@@ -210,7 +210,9 @@ void CommandPrinterPort::Start() {
   if (error != 0) FatalErrno(error, true, place_);
   // Writes that would wait come back, so that the wait can be shown.
   const int flags = ::fcntl(input_, F_GETFL);
-  if (flags < 0 || ::fcntl(input_, F_SETFL, flags | O_NONBLOCK) < 0) FatalErrno(errno, true, place_);
+  if (flags < 0 || ::fcntl(input_, F_SETFL, flags | O_NONBLOCK) < 0) {
+    FatalErrno(errno, true, place_);
+  }
   child_ = pid;
   inputClosed_ = false;
 }

@@ -22,8 +22,8 @@ class TurkishLocale {
       : dir_(std::filesystem::temp_directory_path() / ("locale-" + std::to_string(::getpid()))) {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
-    const std::string build = "localedef -i tr_TR -f ISO-8859-9 '" + (dir_ / kName).string() +
-                              "' >/dev/null 2>&1";
+    const std::string build =
+        "localedef -i tr_TR -f ISO-8859-9 '" + (dir_ / kName).string() + "' >/dev/null 2>&1";
     if (std::system(build.c_str()) != 0) return;
     ::setenv("LOCPATH", dir_.c_str(), 1);
     // Asked at run time: the compiler would fold toupper of a constant.

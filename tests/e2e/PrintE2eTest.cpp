@@ -44,8 +44,7 @@ class PrintE2eTest : public testing::BellnotesSession {
   // leading "|") and passes the title.
   void StartPrintingThrough(const std::string& command) {
     TmuxHarness& tmux = *tmux_;
-    tmux.Start("BELLNOTES_PRINTER=" + TmuxHarness::ShellQuote("|" + command) + " " +
-               CommandLine());
+    tmux.Start("BELLNOTES_PRINTER=" + TmuxHarness::ShellQuote("|" + command) + " " + CommandLine());
     ASSERT_TRUE(tmux.WaitForText(testing::kTitlePrompt));
     tmux.SendText("x");
     ASSERT_TRUE(tmux.WaitForText(kInfoItem));

@@ -173,7 +173,9 @@ TEST_F(DevicePrinterPortTest, APrinterOnATerminalLineGetsItsBytesUntranslated) {
     DevicePrinterPort port(line, "LPT1");
     ASSERT_EQ(::tcgetattr(slave, &mode), 0);
     EXPECT_EQ(mode.c_oflag & OPOST, 0u);
-    port.Write("\x1b" "C\n");
+    port.Write(
+        "\x1b"
+        "C\n");
     char got[8] = {};
     EXPECT_EQ(::read(master, got, sizeof got), 3) << "a line feed went out as CR LF";
   }

@@ -240,18 +240,28 @@ struct TimedCase {
 
 TEST(KeyDecoderTest, EscDelaySetsTheWaitForTheRestOfAKey) {
   const TimedCase cases[] = {
-      {"a Down arrow split 80 ms apart, default wait", nullptr, {{0, "\x1b"}, {80, "[B"}},
+      {"a Down arrow split 80 ms apart, default wait",
+       nullptr,
+       {{0, "\x1b"}, {80, "[B"}},
        {key::kEsc, '[', 'B'}},
       {"the same under ESCDELAY=200", "200", {{0, "\x1b"}, {80, "[B"}}, {key::kDown}},
-      {"Alt-T split 80 ms apart under ESCDELAY=200", "200", {{0, "\x1b"}, {80, "t"}},
+      {"Alt-T split 80 ms apart under ESCDELAY=200",
+       "200",
+       {{0, "\x1b"}, {80, "t"}},
        {key::Alt('T')}},
       {"Esc alone under ESCDELAY=200", "200", {{0, "\x1b"}, {300, "B"}}, {key::kEsc, 'B'}},
       {"Esc alone, default wait", nullptr, {{0, "\x1b"}, {60, "B"}}, {key::kEsc, 'B'}},
-      {"a begun sequence waits at least as long as an Esc", "1000",
-       {{0, "\x1b["}, {400, "B"}}, {key::kDown}},
-      {"a begun sequence still waits 250 ms by default", nullptr, {{0, "\x1b["}, {200, "B"}},
+      {"a begun sequence waits at least as long as an Esc",
+       "1000",
+       {{0, "\x1b["}, {400, "B"}},
        {key::kDown}},
-      {"a value that is no number keeps the default", "fast", {{0, "\x1b"}, {80, "[B"}},
+      {"a begun sequence still waits 250 ms by default",
+       nullptr,
+       {{0, "\x1b["}, {200, "B"}},
+       {key::kDown}},
+      {"a value that is no number keeps the default",
+       "fast",
+       {{0, "\x1b"}, {80, "[B"}},
        {key::kEsc, '[', 'B'}},
   };
   for (const TimedCase& c : cases) {
@@ -276,8 +286,10 @@ TEST(KeyDecoderTest, EscDelayIsReadAsMilliseconds) {
     int sequenceMs;
   };
   const Case cases[] = {
-      {nullptr, 50, 250}, {"", 50, 250},     {"200", 200, 250},      {"0", 0, 250},
-      {"400", 400, 400},  {"-5", 50, 250},   {"20ms", 50, 250},      {" 20", 50, 250},
+      {nullptr, 50, 250},      {"", 50, 250},
+      {"200", 200, 250},       {"0", 0, 250},
+      {"400", 400, 400},       {"-5", 50, 250},
+      {"20ms", 50, 250},       {" 20", 50, 250},
       {"99999", 10000, 10000}, {"99999999999999999999", 10000, 10000},
   };
   for (const Case& c : cases) {

@@ -17,8 +17,8 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <ostream>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -221,13 +221,13 @@ TEST(NcursesRepaintTest, SendsOnlyChangedCellsAndEachColourChangeOnce) {
       {"a row on blue, the foreground changing in every cell",
        [](Screen& s) {
          for (int x = 1; x <= 80; ++x) {
-           s.PutChar(x, 1, 'x', attr::Make(x % 2 == 0 ? colour::kWhite : colour::kYellow,
-                                          colour::kBlue));
+           s.PutChar(x, 1, 'x',
+                     attr::Make(x % 2 == 0 ? colour::kWhite : colour::kYellow, colour::kBlue));
          }
        },
        1, 80 * 6 + 64},
-      {"one cell", [](Screen& s) { s.PutChar(40, 12, 'y', attr::Make(colour::kWhite, colour::kBlue)); },
-       1, 64},
+      {"one cell",
+       [](Screen& s) { s.PutChar(40, 12, 'y', attr::Make(colour::kWhite, colour::kBlue)); }, 1, 64},
   };
   for (const Case& c : cases) {
     ReadPseudoTerminal pty;

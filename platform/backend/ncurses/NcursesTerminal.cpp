@@ -168,7 +168,9 @@ class FrameWriter {
       glyph_[b] = Utf8Of(glyph > 0 ? static_cast<char32_t>(glyph) : U' ');
     }
     moves_.resize(kWidth * kHeight);
-    for (int i = 0; i < kWidth * kHeight; ++i) moves_[i] = Parameterised(cup, i / kWidth, i % kWidth);
+    for (int i = 0; i < kWidth * kHeight; ++i) {
+      moves_[i] = Parameterised(cup, i / kWidth, i % kWidth);
+    }
   }
 
   bool usable() const { return usable_; }
@@ -546,11 +548,11 @@ void NcursesTerminal::Impl::ShowDirect(const std::vector<Cell>& cells) {
     writer->Put(i, cells[i]);
   }
   frameValid = true;
+  const int at = CursorIndex();
   // Hidden before the cells are drawn, shown after them.
   if (!cursor.visible) SetCursorVisibility();
-  WriteOut(writer->End(CursorIndex()));
+  WriteOut(writer->End(at));
   if (cursor.visible) SetCursorVisibility();
-  const int at = CursorIndex();
   wmove(stdscr, at / kWidth, at % kWidth);
   wnoutrefresh(stdscr);
   clearok(curscr, TRUE);

@@ -26,7 +26,8 @@ TEST(PrintWaitLineTest, ShowsOneLineAtTheBottomUntilEscOrTheEnd) {
   wait.Begin();
   ASSERT_FALSE(terminal.Frames().empty()) << "the line is shown at once";
   const CellGrid& shown = terminal.Frames().back();
-  EXPECT_EQ(shown.Text(2, 25, 47), "Waiting for the print command... (Esc gives up)") << Dump(shown);
+  EXPECT_EQ(shown.Text(2, 25, 47), "Waiting for the print command... (Esc gives up)")
+      << Dump(shown);
   EXPECT_EQ(shown.Text(49, 25, 32), std::string(32, ' ')) << "the whole row";
   EXPECT_EQ(shown.Text(15, 12, 37), "Press <ESC> to cancel printing now...");
 
