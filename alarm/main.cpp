@@ -22,7 +22,6 @@ namespace bn {
 namespace {
 
 constexpr int kSuccess = 0;
-constexpr int kUsageStatus = 2;
 
 constexpr std::string_view kUsage =
     "Usage: bellnotes-alarm [--file PATH] [--before LIST] [--day-start HH:MM]\n"
@@ -54,6 +53,7 @@ constexpr std::string_view kHelp =
     "SIGTERM and SIGINT end it with status 0; SIGHUP reads the file again.\n"
     "Exit status: 2 for a bad argument; 1 when the file is a FIFO or a device, or\n"
     "its directory cannot be watched.\n";
+constexpr CommandTexts kTexts{"bellnotes-alarm", kUsage, kHelp, kVersion};
 
 enum class Action { kRun, kHelp, kVersion, kBadArguments };
 
@@ -153,15 +153,11 @@ int main(int argc, char** argv) {
   const Request request = ParseArguments(argc, argv);
   switch (request.action) {
     case Action::kHelp:
-      WriteOut(STDOUT_FILENO, kHelp);
-      return kSuccess;
+      return AnswerHelp(kTexts);
     case Action::kVersion:
-      WriteOut(STDOUT_FILENO, kVersion);
-      return kSuccess;
+      return AnswerVersion(kTexts);
     case Action::kBadArguments:
-      WriteOut(STDERR_FILENO, "bellnotes-alarm: " + request.problem + "\n");
-      WriteOut(STDERR_FILENO, kUsage);
-      return kUsageStatus;
+      return AnswerBadCall(kTexts, request.problem);
     case Action::kRun:
       break;
   }

@@ -38,7 +38,6 @@ namespace {
 
 constexpr int kSuccess = 0;
 constexpr int kNotCalendarStatus = 1;
-constexpr int kUsageStatus = 2;
 
 constexpr std::string_view kUsage =
     "Usage: bellnotes-ical export [--file PATH] [--holidays]\n"
@@ -76,6 +75,7 @@ constexpr std::string_view kHelp =
     "Exit status: 0 on success; 1 when CALENDAR.ics is no iCalendar file; 2 for\n"
     "a bad argument; when a file cannot be read or written, the I/O error code\n"
     "of BELLNOTES (2 file not found, 3 path not found, 5 access denied, ...).\n";
+constexpr CommandTexts kTexts{"bellnotes-ical", kUsage, kHelp, kVersion};
 
 constexpr std::string_view kStandardInput = "-";
 
@@ -429,15 +429,11 @@ int main(int argc, char** argv) {
   const Request request = ParseArguments(argc, argv);
   switch (request.action) {
     case Action::kHelp:
-      WriteOut(STDOUT_FILENO, kHelp);
-      return kSuccess;
+      return AnswerHelp(kTexts);
     case Action::kVersion:
-      WriteOut(STDOUT_FILENO, kVersion);
-      return kSuccess;
+      return AnswerVersion(kTexts);
     case Action::kBadArguments:
-      Say(request.problem);
-      WriteOut(STDERR_FILENO, kUsage);
-      return kUsageStatus;
+      return AnswerBadCall(kTexts, request.problem);
     // Memory that runs out is a file too large for it, as the whole-file
     // read already says of one it refuses: the reminder file for an export,
     // the calendar for an import.

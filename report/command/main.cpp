@@ -41,7 +41,6 @@ constexpr int kSuccess = 0;
 // A script tells a file it cannot read, or output it cannot write, from a
 // call it got wrong.
 constexpr int kFileErrorStatus = 1;
-constexpr int kUsageStatus = 2;
 constexpr std::int32_t kMaxDays = 100000;
 constexpr std::size_t kDateTextWidth = 10;
 // Past this day a year needs five digits and the compact date no longer has
@@ -92,6 +91,7 @@ constexpr std::string_view kHelp =
     "Exit status: 0 when the report was printed; 1 when the file cannot be read\n"
     "or the report or the calendar's pages not written; 2 for a bad argument or\n"
     "too narrow a calendar.\n";
+constexpr CommandTexts kTexts{kProgram, kUsage, kHelp, kVersion};
 
 enum class Action { kReport, kCalendar, kHelp, kVersion, kBadArguments };
 
@@ -414,15 +414,11 @@ int main(int argc, char** argv) {
   const Request request = ParseArguments(argc, argv);
   switch (request.action) {
     case Action::kHelp:
-      WriteOut(STDOUT_FILENO, kHelp);
-      return kSuccess;
+      return AnswerHelp(kTexts);
     case Action::kVersion:
-      WriteOut(STDOUT_FILENO, kVersion);
-      return kSuccess;
+      return AnswerVersion(kTexts);
     case Action::kBadArguments:
-      WriteOut(STDERR_FILENO, "bellnotes-due: " + request.problem + "\n");
-      WriteOut(STDERR_FILENO, kUsage);
-      return kUsageStatus;
+      return AnswerBadCall(kTexts, request.problem);
     case Action::kCalendar: {
       const int status = RunWithinMemory(kProgram, request.file, kFileErrorStatus,
                                          [&] { return RunCalendar(request.calendar); });
