@@ -21,7 +21,6 @@
 namespace bn {
 namespace {
 
-constexpr int kSuccess = 0;
 
 constexpr std::string_view kUsage =
     "Usage: bellnotes-alarm [--file PATH] [--before LIST] [--day-start HH:MM]\n"
