@@ -1,6 +1,8 @@
 #include "icalendar/CalendarImport.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <unordered_map>
 
 #include "icalendar/CalendarText.h"
@@ -175,7 +177,7 @@ class Importer {
       }
       entries.push_back(*entry);
     }
-    result_.entries.insert(result_.entries.end(), entries.begin(), entries.end());
+    for (const ReminderEntry& entry : entries) result_.lines.Add(entry);
     if (mapping.textChanged) ++result_.textsChanged;
     if (!mapping.approximation.empty()) {
       result_.approximated.push_back({summary, mapping.approximation});
@@ -204,35 +206,82 @@ CalendarImport ImportCalendar(std::string_view text, const ImportOptions& option
   return result;
 }
 
-NewEntries DropEntriesAlreadyThere(std::vector<ReminderEntry> entries, std::string_view fileBytes) {
-  std::unordered_map<std::string_view, std::size_t> inFile;
-  const std::vector<std::string_view> lines = SplitLines(fileBytes);
-  inFile.reserve(lines.size());
-  for (const std::string_view line : lines) ++inFile[line];
-  NewEntries result;
-  // The entries kept move forward in place: the import's lines are the
-  // larger part of its memory and are not copied.
-  std::size_t kept = 0;
-  for (ReminderEntry& entry : entries) {
-    std::string line = JoinReminderEntry(entry);
-    auto there = inFile.find(line);
-    // An exported holiday comes back as a yearly event without a time: the
-    // holiday line of the same day and text is that event.
-    if ((there == inFile.end() || there->second == 0) && entry.entryClass == "Y" &&
-        entry.timeFlag == " ") {
-      line[1] = 'P';
-      there = inFile.find(line);
-    }
-    if (there != inFile.end() && there->second > 0) {
-      --there->second;
-      ++result.alreadyThere;
-    } else {
-      if (&entry != &entries[kept]) entries[kept] = std::move(entry);
-      ++kept;
-    }
+namespace {
+
+constexpr char kHolidayClass = 'P';
+constexpr char kYearlyClass = 'Y';
+constexpr std::size_t kClassColumn = 1;
+
+// The imported line that starts at `line`, up to its line end (imported
+// lines hold no CR), which comes within `longest` bytes.
+std::string_view LineAt(const char* line, std::size_t longest) {
+  const void* end = std::memchr(line, '\r', longest + 1);
+  return {line, static_cast<std::size_t>(static_cast<const char*>(end) - line)};
+}
+
+void CountUp(std::uint32_t& count) {
+  if (count < UINT32_MAX) ++count;
+}
+
+}  // namespace
+
+LinesAlreadyThere::LinesAlreadyThere(const JoinedLines& lines) : longest_(lines.Longest()) {
+  // At most three quarters full, so that a search ends soon.
+  std::size_t size = 16;
+  while (size < lines.Count() + lines.Count() / 3 + 1) size *= 2;
+  slots_.resize(size);
+  lines.ForEach([&](std::string_view line) {
+    Slot* slot = Find(line);
+    if (slot->line == nullptr) slot->line = line.data();
+  });
+}
+
+LinesAlreadyThere::Slot* LinesAlreadyThere::Find(std::string_view line) {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = std::hash<std::string_view>{}(line)&mask;; i = (i + 1) & mask) {
+    Slot& slot = slots_[i];
+    if (slot.line == nullptr || LineAt(slot.line, longest_) == line) return &slot;
   }
-  entries.resize(kept);
-  result.entries = std::move(entries);
+}
+
+void LinesAlreadyThere::Count(std::string_view fileLine) {
+  if (fileLine.size() > longest_) return;
+  Slot* same = Find(fileLine);
+  if (same->line != nullptr) CountUp(same->inFile);
+  if (fileLine.size() > kClassColumn && fileLine[0] == ' ' &&
+      fileLine[kClassColumn] == kHolidayClass) {
+    holiday_.assign(fileLine);
+    holiday_[kClassColumn] = kYearlyClass;
+    Slot* yearly = Find(holiday_);
+    if (yearly->line != nullptr) CountUp(yearly->holidays);
+  }
+}
+
+std::size_t LinesAlreadyThere::DropFrom(JoinedLines& lines) {
+  std::vector<bool> keep;
+  keep.reserve(lines.Count());
+  std::size_t dropped = 0;
+  lines.ForEach([&](std::string_view line) {
+    Slot* slot = Find(line);
+    std::uint32_t* there = slot->inFile > 0 ? &slot->inFile : &slot->holidays;
+    keep.push_back(*there == 0);
+    if (*there > 0) {
+      --*there;
+      ++dropped;
+    }
+  });
+  // The table points into the lines, which are about to move.
+  slots_ = std::vector<Slot>();
+  lines.KeepOnly(keep);
+  return dropped;
+}
+
+NewEntries DropEntriesAlreadyThere(JoinedLines lines, std::string_view fileBytes) {
+  LinesAlreadyThere there(lines);
+  for (const std::string_view line : SplitLines(fileBytes)) there.Count(line);
+  NewEntries result;
+  result.alreadyThere = there.DropFrom(lines);
+  result.lines = std::move(lines);
   return result;
 }
 

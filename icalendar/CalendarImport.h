@@ -29,13 +29,14 @@
 // is no calendar to read: nothing of it is taken.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/date/DateServices.h"
-#include "store/ReminderEntry.h"
+#include "store/JoinedLines.h"
 
 namespace bn {
 
@@ -63,8 +64,9 @@ struct ImportOptions {
 struct CalendarImport {
   // Why the text is no iCalendar file; empty when it is one.
   std::string error;
-  // In the order of the file.
-  std::vector<ReminderEntry> entries;
+  // The lines to add, as they are written (CR LF ended), in the order of
+  // the file.
+  JoinedLines lines;
   // Each thing skipped, in the order of the file.
   std::vector<SkippedComponent> skipped;
   // Each series imported only approximately, and what that gets wrong.
@@ -75,13 +77,46 @@ struct CalendarImport {
 
 CalendarImport ImportCalendar(std::string_view text, const ImportOptions& options = {});
 
-// The entries without those whose line is in the file already, byte for
-// byte; each line of the file accounts for one entry, so a file that holds
-// a line twice takes two entries of it.
+// Which of an import's lines are in the file already, byte for byte; each
+// line of the file accounts for one of them, so a file that holds a line
+// twice takes two of it. An exported holiday comes back as a yearly event
+// without a time: the holiday line of the same day and text is that event.
+// The file's lines are counted one by one as they are read, so that the file
+// is never held; what is held is a small table over the import's lines.
+class LinesAlreadyThere {
+ public:
+  // `lines` must stay as they are until DropFrom.
+  explicit LinesAlreadyThere(const JoinedLines& lines);
+  LinesAlreadyThere(const LinesAlreadyThere&) = delete;
+  LinesAlreadyThere& operator=(const LinesAlreadyThere&) = delete;
+
+  // A line of the file longer than this is none of the import's: it may be
+  // handed on cut to one byte more.
+  std::size_t Longest() const { return longest_; }
+  // One line of the file, without its line end.
+  void Count(std::string_view fileLine);
+  // Drops from `lines` (those given at the start) the ones counted in the
+  // file; how many were dropped. The table is done with after it.
+  std::size_t DropFrom(JoinedLines& lines);
+
+ private:
+  struct Slot {
+    const char* line = nullptr;  // into the import's lines, CR LF ended; null when free
+    std::uint32_t inFile = 0;    // the file's lines that are this one
+    std::uint32_t holidays = 0;  // the file's holiday lines of this yearly line
+  };
+  Slot* Find(std::string_view line);
+
+  std::vector<Slot> slots_;
+  std::size_t longest_ = 0;
+  std::string holiday_;  // the yearly form of a holiday line of the file
+};
+
+// The lines without those already in `fileBytes` (see LinesAlreadyThere).
 struct NewEntries {
-  std::vector<ReminderEntry> entries;
+  JoinedLines lines;
   std::size_t alreadyThere = 0;
 };
-NewEntries DropEntriesAlreadyThere(std::vector<ReminderEntry> entries, std::string_view fileBytes);
+NewEntries DropEntriesAlreadyThere(JoinedLines lines, std::string_view fileBytes);
 
 }  // namespace bn

@@ -33,6 +33,7 @@ constexpr std::string_view kRewriting = "rewriting ";
 constexpr std::string_view kRemoving = "removing ";
 // Said after the place when no side file could be made for want of a name.
 constexpr std::string_view kNoNameFree = " (no temporary name was free)";
+constexpr std::string_view kNoNameFreeReason = "no temporary name was free";
 
 constexpr mode_t kNewFileMode = 0666;  // less the umask, like any new file
 constexpr mode_t kRollbackCopyMode = S_IRUSR;
@@ -59,19 +60,41 @@ const std::vector<std::string> kHolidayLines = {
     " P1225                   Christmas Day",
 };
 
-[[noreturn]] void Fail(int errnoValue, bool writing, std::string_view operation,
-                       const fs::path& file) {
-  std::string place(operation);
-  place += file.filename().string();
-  FatalErrno(errnoValue, writing, place);
-}
-
-[[noreturn]] void Fail(const FileError& error, std::string_view operation, const fs::path& file) {
-  FatalIoError(error.code, std::string(operation) + file.filename().string());
-}
-
 FileError ErrorOf(int errnoValue, bool writing) {
   return {DosErrorCode(errnoValue, writing), std::strerror(errnoValue)};
+}
+
+// How a write failed: `place` for the fatal message ("appending to
+// OUTFILE"), `error` for a caller that reports it itself.
+struct Failure {
+  FileError error;
+  std::string place;
+};
+
+// Sets `failure` and gives false.
+bool Fails(Failure& failure, const FileError& error, std::string_view operation,
+           const fs::path& file, std::string_view note = {}) {
+  failure.error = error;
+  failure.place = std::string(operation) + file.filename().string() + std::string(note);
+  return false;
+}
+
+bool Fails(Failure& failure, int errnoValue, bool writing, std::string_view operation,
+           const fs::path& file) {
+  return Fails(failure, ErrorOf(errnoValue, writing), operation, file);
+}
+
+// The same for a step aside from the one the caller asked for (removing the
+// rollback copy): the reason names it too.
+bool FailsAside(Failure& failure, int errnoValue, std::string_view operation,
+                const fs::path& file) {
+  Fails(failure, errnoValue, true, operation, file);
+  failure.error.reason += " (" + failure.place + ")";
+  return false;
+}
+
+[[noreturn]] void Fatal(const Failure& failure) {
+  FatalIoError(failure.error.code, failure.place);
 }
 
 std::string JoinLines(const std::vector<std::string>& lines) {
@@ -185,11 +208,25 @@ int OpenLockedAt(FileOps& ops, const fs::path& file, int flags, int lock, bool w
   }
 }
 
-// Writes `bytes` over the whole of the open file and flushes them to disk;
-// false with errno set.
-bool Overwrite(FileOps& ops, int fd, std::string_view bytes) {
-  return ops.Ftruncate(fd, 0) == 0 && ops.Lseek(fd, 0, SEEK_SET) == 0 && WriteAll(ops, fd, bytes) &&
-         ops.Fsync(fd) == 0;
+// A file's new content in the pieces it is made of (the old bytes and the
+// lines appended, say), so that it is never put together in memory.
+using Pieces = std::vector<std::string_view>;
+
+bool WritePieces(FileOps& ops, int fd, const Pieces& pieces) {
+  return std::all_of(pieces.begin(), pieces.end(),
+                     [&](std::string_view piece) { return WriteAll(ops, fd, piece); });
+}
+
+// FillAndSync of the pieces, one after the other.
+bool FillAndSyncPieces(FileOps& ops, SideFile& side, const Pieces& pieces) {
+  return WritePieces(ops, side.Fd(), pieces) && ops.Fsync(side.Fd()) == 0 && side.Close() == 0;
+}
+
+// Writes the pieces over the whole of the open file and flushes them to
+// disk; false with errno set.
+bool Overwrite(FileOps& ops, int fd, const Pieces& pieces) {
+  return ops.Ftruncate(fd, 0) == 0 && ops.Lseek(fd, 0, SEEK_SET) == 0 &&
+         WritePieces(ops, fd, pieces) && ops.Fsync(fd) == 0;
 }
 
 void WriteNoticeLine(std::string_view line) {
@@ -218,7 +255,7 @@ bool RestoreFrom(FileOps& ops, const fs::path& copy, int fd, std::string& curren
   if (!ReadAll(ops, held.Get(), old)) return false;
   if (old != current) {
     const EndingSignalsHeld signalsHeld;
-    if (!Overwrite(ops, fd, old)) return false;
+    if (!Overwrite(ops, fd, {old})) return false;
     current = std::move(old);
     restored = true;
   }
@@ -275,132 +312,150 @@ int OpenLocked(FileOps& ops, const fs::path& file, int flags, int lock, bool wri
 
 // The rename must replace the file the name points at, not a symbolic link
 // that the user put there.
-fs::path RewriteTarget(FileOps& ops, const fs::path& file, std::string_view operation) {
-  fs::path target;
-  if (!FollowName(ops, file, target)) Fail(errno, false, operation, file);
-  return target;
+bool RewriteTarget(FileOps& ops, const fs::path& file, std::string_view operation, fs::path& target,
+                   Failure& failure) {
+  return FollowName(ops, file, target) || Fails(failure, errno, false, operation, file);
 }
 
 // Every name a side file may take stands already (left by copies killed
 // outright whose pid this one has now, or made by hand).
-[[noreturn]] void FailToCreate(int err, std::string_view operation, const fs::path& file) {
-  if (err != EEXIST) Fail(err, true, operation, file);
-  FatalIoError(ioerr::kAccessDenied,
-               std::string(operation) + file.filename().string() + std::string(kNoNameFree));
+bool FailsToCreate(Failure& failure, int err, std::string_view operation, const fs::path& file) {
+  if (err != EEXIST) return Fails(failure, err, true, operation, file);
+  return Fails(failure, {ioerr::kAccessDenied, std::string(kNoNameFreeReason)}, operation, file,
+               kNoNameFree);
 }
 
-// The usual way: a new file that is complete on disk takes the name. False,
-// with nothing changed, when the new file cannot be made the old one's.
-bool ReplaceByRename(FileOps& ops, const fs::path& target, const fs::path& file,
-                     std::string_view operation, int locked, const struct stat& old,
-                     std::string_view bytes) {
+enum class Replaced { kDone, kNotAsTheOld, kFailed };
+
+// The usual way: a new file that is complete on disk takes the name.
+// kNotAsTheOld, with nothing changed, when the new file cannot be made the
+// old one's.
+Replaced ReplaceByRename(FileOps& ops, const fs::path& target, const fs::path& file,
+                         std::string_view operation, int locked, const struct stat& old,
+                         const Pieces& pieces, Failure& failure) {
   SideFile temp(ops);
   const auto fail = [&](int err) {
     temp.Discard();
-    Fail(err, true, operation, file);
+    Fails(failure, err, true, operation, file);
+    return Replaced::kFailed;
   };
-  if (!temp.Create(target, S_IRUSR | S_IWUSR)) FailToCreate(errno, operation, file);
+  if (!temp.Create(target, S_IRUSR | S_IWUSR)) {
+    FailsToCreate(failure, errno, operation, file);
+    return Replaced::kFailed;
+  }
   if (!KeepOwnership(ops, locked, old, temp.Fd())) {
     temp.Discard();
-    return false;
+    return Replaced::kNotAsTheOld;
   }
-  if (!FillAndSync(ops, temp, bytes)) fail(errno);
-  if (ops.Rename(temp.Path().c_str(), target.c_str()) != 0) fail(errno);
+  if (!FillAndSyncPieces(ops, temp, pieces)) return fail(errno);
+  if (ops.Rename(temp.Path().c_str(), target.c_str()) != 0) return fail(errno);
   temp.Forget();
-  if (!SyncDirectory(ops, target)) fail(errno);
-  return true;
+  if (!SyncDirectory(ops, target)) return fail(errno);
+  return Replaced::kDone;
 }
 
 // The careful editors' way, for a file whose owner, attributes or other
 // names a new file would not keep: a complete copy of the old content is
 // safe on disk beside it, under its rollback name, before the file itself
 // is written over. When the new content cannot be written, the old is put
-// back; when that fails too, the message names the copy that holds it. From
+// back; when that fails too, the failure names the copy that holds it. From
 // the moment the copy has its rollback name until it is gone, a signal that
 // would end the program waits; one that comes before goes with the copy
 // still unfinished. A kill that cannot wait leaves the rollback copy, which
 // whoever opens the file next puts back.
-void RewriteInPlace(FileOps& ops, const fs::path& target, const fs::path& file,
+bool RewriteInPlace(FileOps& ops, const fs::path& target, const fs::path& file,
                     std::string_view operation, int locked, std::string_view oldBytes,
-                    std::string_view newBytes) {
+                    const Pieces& pieces, Failure& failure) {
   SideFile copy(ops);
   const auto fail = [&](int err) {
     copy.Discard();
-    Fail(err, true, operation, file);
+    return Fails(failure, err, true, operation, file);
   };
   // Read-only from the start (the descriptor still writes): what tells it
   // from a copy that an earlier version named before it was complete.
-  if (!copy.Create(target, kRollbackCopyMode)) FailToCreate(errno, operation, file);
-  if (!FillAndSync(ops, copy, oldBytes)) fail(errno);
+  if (!copy.Create(target, kRollbackCopyMode)) {
+    return FailsToCreate(failure, errno, operation, file);
+  }
+  if (!FillAndSyncPieces(ops, copy, {oldBytes})) return fail(errno);
   const EndingSignalsHeld held;
   if (!copy.BecomeRollbackCopy(target)) {
-    if (errno != EEXIST) fail(errno);
+    if (errno != EEXIST) return fail(errno);
     copy.Discard();
-    FailToCreate(EEXIST, operation, file);
+    return FailsToCreate(failure, EEXIST, operation, file);
   }
-  if (!SyncDirectory(ops, copy.Path())) fail(errno);
-  if (!Overwrite(ops, locked, newBytes)) {
+  if (!SyncDirectory(ops, copy.Path())) return fail(errno);
+  if (!Overwrite(ops, locked, pieces)) {
     const int err = errno;
-    if (Overwrite(ops, locked, oldBytes)) fail(err);
-    const std::string place = std::string(operation) + file.filename().string() +
-                              " (its old content is in " + copy.Path().filename().string() + ")";
+    if (Overwrite(ops, locked, {oldBytes})) return fail(err);
+    const std::string kept = " (its old content is in " + copy.Path().filename().string() + ")";
     copy.Forget();
-    FatalErrno(err, true, place);
+    Fails(failure, ErrorOf(err, true), operation, file, kept);
+    failure.error.reason += kept;
+    return false;
   }
   const fs::path copyPath = copy.Path();
   copy.Forget();
-  if (ops.Unlink(copyPath.c_str()) != 0) Fail(errno, true, kRemoving, copyPath);
+  return ops.Unlink(copyPath.c_str()) == 0 || FailsAside(failure, errno, kRemoving, copyPath);
 }
+
+// What `make` gives for the old bytes: the new content, in pieces that may
+// point into the old bytes, into `made`, or elsewhere.
+using MakeContent = std::function<Pieces(const std::string& oldBytes, std::string& made)>;
 
 // Replaces the file's content with what `make` returns for the content it
 // holds now, read under the writers' lock; see RewriteReminderFile.
-void ReplaceContent(const fs::path& file, std::string_view operation,
-                    const std::function<std::string(const std::string& oldBytes)>& make,
-                    FileOps& calls) {
+bool ReplaceContent(const fs::path& file, std::string_view operation, const MakeContent& make,
+                    FileOps& calls, Failure& failure) {
   RetryingFileOps ops(calls);
-  const fs::path target = RewriteTarget(ops, file, operation);
+  fs::path target;
+  if (!RewriteTarget(ops, file, operation, target, failure)) return false;
   // Opened for writing although a rename may replace it: a file the user may
   // not write is not theirs to replace either, and is left as it is.
   FileError error;
   ScopedFd locked(ops, OpenLocked(ops, target, O_RDWR, LOCK_EX, true, error));
-  if (locked.Get() < 0) Fail(error, operation, file);
+  if (locked.Get() < 0) return Fails(failure, error, operation, file);
   std::string oldBytes;
   struct stat old;
   if (!ReadAll(ops, locked.Get(), oldBytes) || ops.Fstat(locked.Get(), &old) != 0) {
-    Fail(errno, false, operation, file);
+    return Fails(failure, errno, false, operation, file);
   }
-  const std::string newBytes = make(oldBytes);
+  std::string made;
+  const Pieces pieces = make(oldBytes, made);
   // A second name would keep the old content under a rename.
-  if (old.st_nlink != 1 ||
-      !ReplaceByRename(ops, target, file, operation, locked.Get(), old, newBytes)) {
-    RewriteInPlace(ops, target, file, operation, locked.Get(), oldBytes, newBytes);
+  const Replaced replaced = old.st_nlink != 1 ? Replaced::kNotAsTheOld
+                                              : ReplaceByRename(ops, target, file, operation,
+                                                                locked.Get(), old, pieces, failure);
+  if (replaced == Replaced::kFailed) return false;
+  if (replaced == Replaced::kNotAsTheOld &&
+      !RewriteInPlace(ops, target, file, operation, locked.Get(), oldBytes, pieces, failure)) {
+    return false;
   }
   // Only now may another copy append: to the new content.
-  if (locked.Close() != 0) Fail(errno, false, operation, file);
+  return locked.Close() == 0 || Fails(failure, errno, false, operation, file);
 }
 
-// One line, in a single write under the lock.
-void AppendInOneWrite(const fs::path& file, const ReminderEntry& entry, FileOps& calls) {
+// One line (CR LF ended), in a single write under the lock.
+bool AppendInOneWrite(const fs::path& file, std::string_view joined, FileOps& calls,
+                      Failure& failure) {
   RetryingFileOps ops(calls);
   FileError error;
   // Read access too: the last byte tells whether the file ends in a line end.
   ScopedFd fd(ops, OpenLocked(ops, file, O_RDWR | O_APPEND, LOCK_EX, true, error));
-  if (fd.Get() < 0) Fail(error, kAppending, file);
-  const auto fail = [&](int err, std::string_view operation) {
+  if (fd.Get() < 0) return Fails(failure, error, kAppending, file);
+  const auto fail = [&](int err) {
     fd.Close();
-    Fail(err, true, operation, file);
+    return Fails(failure, err, true, kAppending, file);
   };
   struct stat before;
-  if (ops.Fstat(fd.Get(), &before) != 0) fail(errno, kAppending);
+  if (ops.Fstat(fd.Get(), &before) != 0) return fail(errno);
   std::string line;
   if (before.st_size > 0) {
     char last;
     const ssize_t got = ops.Pread(fd.Get(), &last, 1, before.st_size - 1);
-    if (got != 1) fail(got < 0 ? errno : EIO, kAppending);
+    if (got != 1) return fail(got < 0 ? errno : EIO);
     line = LineEndAfter(last);
   }
-  line += JoinReminderEntry(entry);
-  line += kLineEnd;
+  line += joined;
   const ssize_t written = ops.Write(fd.Get(), line.data(), line.size());
   if (written != static_cast<ssize_t>(line.size())) {
     const int err = written < 0 ? errno : ENOSPC;
@@ -408,11 +463,62 @@ void AppendInOneWrite(const fs::path& file, const ReminderEntry& entry, FileOps&
     // lock keeps other copies from having appended after it. When that fails
     // the part stays, and the next append starts a line of its own after it.
     if (written > 0 && ops.Ftruncate(fd.Get(), before.st_size) != 0) {
-      fail(errno, kUndoingAppend);
+      const int undoError = errno;
+      fd.Close();
+      return Fails(failure, undoError, true, kUndoingAppend, file);
     }
-    fail(err, kAppending);
+    return fail(err);
   }
-  if (fd.Close() != 0) Fail(errno, true, kAppending, file);
+  return fd.Close() == 0 || Fails(failure, errno, true, kAppending, file);
+}
+
+// Several lines: one write of many lines can be cut short by a kill while
+// the system copies it; a new file that takes the name cannot.
+bool AppendSeveral(const fs::path& file, const JoinedLines& lines, FileOps& ops, Failure& failure) {
+  const Pieces added = lines.Pieces();
+  return ReplaceContent(
+      file, kAppending,
+      [&](const std::string& oldBytes, std::string&) {
+        Pieces pieces{oldBytes};
+        if (!oldBytes.empty()) pieces.push_back(LineEndAfter(oldBytes.back()));
+        pieces.insert(pieces.end(), added.begin(), added.end());
+        return pieces;
+      },
+      ops, failure);
+}
+
+bool Append(const fs::path& file, const JoinedLines& lines, FileOps& ops, Failure& failure) {
+  if (lines.Empty()) return true;
+  if (lines.Count() == 1) return AppendInOneWrite(file, lines.Pieces().front(), ops, failure);
+  return AppendSeveral(file, lines, ops, failure);
+}
+
+bool Create(const fs::path& file, FileOps& calls, Failure& failure) {
+  RetryingFileOps ops(calls);
+  struct stat info;
+  if (ops.Lstat(file.c_str(), &info) == 0) {
+    // Put right at once, so that it is said before anything is shown.
+    FileError error;
+    fs::path target;
+    if (FollowName(ops, file, target) && !RestoreInterruptedChange(ops, target, file, error)) {
+      return Fails(failure, error, kReading, file);
+    }
+    return true;
+  }
+  if (errno != ENOENT) return Fails(failure, errno, false, kCreating, file);
+
+  SideFile temp(ops);
+  const auto fail = [&](int err) {
+    temp.Discard();
+    return Fails(failure, err, true, kCreating, file);
+  };
+  if (!temp.Create(file, kNewFileMode)) return FailsToCreate(failure, errno, kCreating, file);
+  if (!FillAndSync(ops, temp, JoinLines(kHolidayLines))) return fail(errno);
+  const int err = NameWithoutReplacing(ops, temp.Path(), file);
+  if (err == EEXIST) return true;  // the other copy's file stands; ours goes
+  if (err != 0) return fail(err);
+  temp.Forget();
+  return SyncDirectory(ops, file) || fail(errno);
 }
 
 }  // namespace
@@ -425,60 +531,43 @@ const std::vector<std::string>& DefaultHolidayLines() {
   return kHolidayLines;
 }
 
-void EnsureReminderFile(const fs::path& file, FileOps& calls) {
-  RetryingFileOps ops(calls);
-  struct stat info;
-  if (ops.Lstat(file.c_str(), &info) == 0) {
-    // Put right at once, so that it is said before anything is shown.
-    FileError error;
-    fs::path target;
-    if (FollowName(ops, file, target) && !RestoreInterruptedChange(ops, target, file, error)) {
-      Fail(error, kReading, file);
-    }
-    return;
-  }
-  if (errno != ENOENT) Fail(errno, false, kCreating, file);
+void EnsureReminderFile(const fs::path& file, FileOps& ops) {
+  Failure failure;
+  if (!Create(file, ops, failure)) Fatal(failure);
+}
 
-  SideFile temp(ops);
-  const auto fail = [&](int err) {
-    temp.Discard();
-    Fail(err, true, kCreating, file);
-  };
-  if (!temp.Create(file, kNewFileMode)) FailToCreate(errno, kCreating, file);
-  if (!FillAndSync(ops, temp, JoinLines(kHolidayLines))) fail(errno);
-  const int err = NameWithoutReplacing(ops, temp.Path(), file);
-  if (err == EEXIST) return;  // the other copy's file stands; ours goes
-  if (err != 0) fail(err);
-  temp.Forget();
-  if (!SyncDirectory(ops, file)) fail(errno);
+bool TryEnsureReminderFile(const fs::path& file, FileError& error, FileOps& ops) {
+  Failure failure;
+  if (Create(file, ops, failure)) return true;
+  error = failure.error;
+  return false;
 }
 
 void AppendReminderEntry(const fs::path& file, const ReminderEntry& entry, FileOps& ops) {
-  AppendInOneWrite(file, entry, ops);
+  Failure failure;
+  if (!AppendInOneWrite(file, JoinReminderEntry(entry) + std::string(kLineEnd), ops, failure)) {
+    Fatal(failure);
+  }
 }
 
 void AppendReminderEntries(const fs::path& file, const std::vector<ReminderEntry>& entries,
                            FileOps& ops) {
-  if (entries.empty()) return;
-  if (entries.size() == 1) return AppendInOneWrite(file, entries.front(), ops);
-  std::string lines;
-  for (const ReminderEntry& entry : entries) {
-    lines += JoinReminderEntry(entry);
-    lines += kLineEnd;
-  }
-  // One write of many lines can be cut short by a kill while the system
-  // copies it; a new file that takes the name cannot.
-  ReplaceContent(
-      file, kAppending,
-      [&](const std::string& oldBytes) {
-        std::string bytes;
-        bytes.reserve(oldBytes.size() + kLineEnd.size() + lines.size());
-        bytes = oldBytes;
-        if (!oldBytes.empty()) bytes += LineEndAfter(oldBytes.back());
-        bytes += lines;
-        return bytes;
-      },
-      ops);
+  JoinedLines lines;
+  for (const ReminderEntry& entry : entries) lines.Add(entry);
+  AppendReminderLines(file, lines, ops);
+}
+
+void AppendReminderLines(const fs::path& file, const JoinedLines& lines, FileOps& ops) {
+  Failure failure;
+  if (!Append(file, lines, ops, failure)) Fatal(failure);
+}
+
+bool TryAppendReminderLines(const fs::path& file, const JoinedLines& lines, FileError& error,
+                            FileOps& ops) {
+  Failure failure;
+  if (Append(file, lines, ops, failure)) return true;
+  error = failure.error;
+  return false;
 }
 
 void RewriteReminderFile(
@@ -486,13 +575,16 @@ void RewriteReminderFile(
     const std::function<std::vector<std::string>(const std::vector<std::string>& currentLines)>&
         edit,
     FileOps& ops) {
-  ReplaceContent(
+  Failure failure;
+  const bool rewritten = ReplaceContent(
       file, kRewriting,
-      [&](const std::string& oldBytes) {
+      [&](const std::string& oldBytes, std::string& made) {
         const std::vector<std::string_view> views = SplitLines(oldBytes);
-        return JoinLines(edit(std::vector<std::string>(views.begin(), views.end())));
+        made = JoinLines(edit(std::vector<std::string>(views.begin(), views.end())));
+        return Pieces{made};
       },
-      ops);
+      ops, failure);
+  if (!rewritten) Fatal(failure);
 }
 
 int TryOpenForReading(const fs::path& file, FileError& error) {

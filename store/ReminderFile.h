@@ -29,6 +29,7 @@
 
 #include "platform/os/FileOps.h"
 #include "platform/os/Files.h"
+#include "store/JoinedLines.h"
 #include "store/ReminderEntry.h"
 
 namespace bn {
@@ -51,6 +52,10 @@ const std::vector<std::string>& DefaultHolidayLines();
 // exists; an existing entry (even an empty file) is left untouched.
 // A symbolic link, even a dangling one, counts as an entry.
 void EnsureReminderFile(const std::filesystem::path& file, FileOps& ops = SystemFileOps());
+// The same, for a caller that reports a failure itself: false with `error`
+// set instead of the end of the program; nothing is left behind.
+bool TryEnsureReminderFile(const std::filesystem::path& file, FileError& error,
+                           FileOps& ops = SystemFileOps());
 
 // Appends one line (CR LF ended) in a single write under an advisory lock,
 // preceded by the line end that a last line edited by hand may lack. A write
@@ -60,8 +65,16 @@ void AppendReminderEntry(const std::filesystem::path& file, const ReminderEntry&
 // The same for several lines at once, all or none even when the program is
 // killed: the old content and the new lines go to a new file that takes the
 // name, as a rewrite's do (or in place, kept by a rollback copy, where a
-// rewrite would be). Nothing is done for none; one line is appended as
-// above.
+// rewrite would be), written piece by piece without being put together in
+// memory. Nothing is done for none; one line is appended as above.
+void AppendReminderLines(const std::filesystem::path& file, const JoinedLines& lines,
+                         FileOps& ops = SystemFileOps());
+// The same, for a caller that reports a failure itself: false with `error`
+// set (its reason names a rollback copy that still holds the old content
+// when even putting that back failed) instead of the end of the program.
+bool TryAppendReminderLines(const std::filesystem::path& file, const JoinedLines& lines,
+                            FileError& error, FileOps& ops = SystemFileOps());
+// AppendReminderLines of the entries' lines.
 void AppendReminderEntries(const std::filesystem::path& file,
                            const std::vector<ReminderEntry>& entries,
                            FileOps& ops = SystemFileOps());

@@ -31,6 +31,7 @@
 #include "platform/os/Clock.h"
 #include "platform/os/Fatal.h"
 #include "platform/screen/Cp437Encoder.h"
+#include "store/FileLines.h"
 #include "store/ReminderFile.h"
 
 namespace bn {
@@ -321,6 +322,19 @@ int RefusedWrite(const std::string& file, bool create) {
   return DosErrorCode(error, true);
 }
 
+// Hands each line of the reminder file to `tally`, as the file streams by.
+bool CountFileLines(const std::string& file, LinesAlreadyThere& tally, FileError& error) {
+  // A longer line is none of the import's, whatever it goes on with.
+  LineSplitter splitter(tally.Longest() + 1);
+  const auto count = [&](std::string_view line) { tally.Count(line); };
+  if (!TryReadFilePieces(
+          file, [&](std::string_view piece) { splitter.Feed(piece, count); }, error)) {
+    return false;
+  }
+  splitter.Finish(count);
+  return true;
+}
+
 int RunImport(const Request& request) {
   std::string piped;
   MappedCalendar mapped;
@@ -348,15 +362,16 @@ int RunImport(const Request& request) {
     return kNotCalendarStatus;
   }
   // A missing file is made as the first start of bellnotes makes it.
-  std::string existing;
   const bool create = !std::filesystem::exists(std::filesystem::symlink_status(request.file));
+  // Counted as the file is read, never held whole.
+  LinesAlreadyThere tally(calendar.lines);
   if (create) {
-    for (const std::string& line : DefaultHolidayLines()) existing += line + "\r\n";
-  } else if (!TryReadFileBytes(request.file, existing, error)) {
+    for (const std::string& line : DefaultHolidayLines()) tally.Count(line);
+  } else if (!CountFileLines(request.file, tally, error)) {
     return CannotRead(request.file, error);
   }
-  const NewEntries fresh = DropEntriesAlreadyThere(std::move(calendar.entries), existing);
-  existing = std::string();
+  const std::size_t alreadyThere = tally.DropFrom(calendar.lines);
+  const JoinedLines& fresh = calendar.lines;
 
   // Texts go to the terminal in its own character set, as bellnotes-due
   // writes them.
@@ -372,30 +387,34 @@ int RunImport(const Request& request) {
   WriteOut(STDERR_FILENO, report);
 
   if (request.dryRun) {
-    std::string lines;
-    for (const ReminderEntry& entry : fresh.entries) {
-      lines += encoder.Encode(JoinReminderEntry(entry)) + "\n";
-    }
     BufferedWriter out(STDOUT_FILENO);
-    out.Write(lines);
+    fresh.ForEach([&](std::string_view line) {
+      out.Write(encoder.Encode(line));
+      out.Put('\n');
+    });
     if (!out.Flush()) {
       Say(std::string("cannot write the lines: ") + std::strerror(out.error()));
       return DosErrorCode(out.error(), true);
     }
   } else {
     if (const int refused = RefusedWrite(request.file, create)) return refused;
-    if (create) EnsureReminderFile(request.file);
+    if (create && !TryEnsureReminderFile(request.file, error)) {
+      Say("cannot create " + request.file + ": " + error.reason);
+      return error.code;
+    }
     // One locked write: an import adds all its lines or, failing, none.
-    AppendReminderEntries(request.file, fresh.entries);
+    if (!TryAppendReminderLines(request.file, fresh, error)) {
+      Say("cannot append to " + request.file + ": " + error.reason);
+      return error.code;
+    }
   }
   std::string summary;
   if (create) {
     summary += request.file + (request.dryRun ? " would be created" : " created") + " with the " +
                std::to_string(DefaultHolidayLines().size()) + " holiday lines\n";
   }
-  summary += std::to_string(fresh.entries.size()) +
-             (request.dryRun ? " to import, " : " imported, ") +
-             std::to_string(fresh.alreadyThere) + " already there, " +
+  summary += std::to_string(fresh.Count()) + (request.dryRun ? " to import, " : " imported, ") +
+             std::to_string(alreadyThere) + " already there, " +
              std::to_string(calendar.skipped.size()) + " skipped";
   if (calendar.textsChanged > 0) {
     summary += ", " + Counted(calendar.textsChanged, "text", "texts") + " changed to fit";

@@ -78,6 +78,7 @@ class CommandLimitsTest : public ::testing::TestWithParam<LimitCase> {
         // fits anywhere.
         {"large.ics", [] { return Calendar(40000); }},
         {"small.ics", [] { return Calendar(80); }},
+        {"one.ics", [] { return Calendar(1); }},
     };
     const auto it = kFiles.find(name);
     if (it != kFiles.end() && !fs::exists(dir_ / name)) WriteBytes(dir_ / name, it->second());
@@ -208,6 +209,26 @@ TEST_F(CommandLimitsTest, OneDayStreamsWithinTheLimitAWeekCannotKeep) {
     ++entries;
   }
   EXPECT_EQ(entries, 500000u);
+}
+
+// An append that the disk cuts short (here the file-size limit) is said as
+// the command's other refusals are, with the status of the write error;
+// OUTFILE is as it was, with nothing left beside it. Several lines go
+// through a new file, one line is one write.
+TEST_F(CommandLimitsTest, AnAppendPastTheFileSizeSaysSoAndAddsNothing) {
+  for (const char* calendar : {"small.ics", "one.ics"}) {
+    SCOPED_TRACE(calendar);
+    const std::string before = ReadBytes(dir_ / "OUTFILE");
+    const Outcome o =
+        Run({"ImportPastTheFileSize", kIcal, {"import", calendar}, 0, kFileSizeLimit, 0, ""});
+    EXPECT_EQ(o.status, 101);
+    EXPECT_EQ(o.err, "bellnotes-ical: cannot append to OUTFILE: File too large\n");
+    EXPECT_EQ(ReadBytes(dir_ / "OUTFILE"), before);
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      EXPECT_FALSE(entry.path().filename().string().starts_with("OUTFILE."))
+          << entry.path().filename();
+    }
+  }
 }
 
 }  // namespace

@@ -26,14 +26,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ImportOptions options;
   options.approximate = size % 2 == 1;
   const CalendarImport imported = ImportCalendar(text, options);
-  if (!imported.error.empty()) FUZZ_CHECK(imported.entries.empty());
-  for (const ReminderEntry& entry : imported.entries) {
-    const std::string line = JoinReminderEntry(entry);
+  if (!imported.error.empty()) FUZZ_CHECK(imported.lines.Empty());
+  std::size_t count = 0;
+  imported.lines.ForEach([&](std::string_view line) {
+    const ReminderEntry entry = ParseReminderLine(line);
+    ++count;
     FUZZ_CHECK(line.size() >= kFixedColumns && line.size() <= kLineColumns);
     FUZZ_CHECK(line.find_first_of("\r\n") == std::string::npos);
     FUZZ_CHECK(std::string_view("XOYMKD").find(entry.entryClass) != std::string_view::npos);
     FUZZ_CHECK(entry.entryClass.size() == 1);
-    FUZZ_CHECK(ParseReminderLine(line) == entry);
-  }
+    FUZZ_CHECK(JoinReminderEntry(entry) == line);
+  });
+  FUZZ_CHECK(count == imported.lines.Count());
   return 0;
 }

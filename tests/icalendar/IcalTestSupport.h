@@ -9,10 +9,19 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "icalendar/IcalComponent.h"
+#include "store/JoinedLines.h"
 
 namespace bn::icaltest {
+
+// Each of the lines, without its line end.
+inline std::vector<std::string> Strings(const JoinedLines& lines) {
+  std::vector<std::string> out;
+  lines.ForEach([&](std::string_view line) { out.emplace_back(line); });
+  return out;
+}
 
 inline IcalComponent Parse(const std::string& text) {
   return IcalComponent(icalparser_parse_string(text.c_str()));

@@ -244,10 +244,9 @@ TEST(ImportExpansionTest, LibicalAndTheDueEngineAgreeOnTheImportedDays) {
     const Generated event = generator.Next(n);
     const CalendarImport imported = ImportCalendar(event.calendar);
     ASSERT_EQ(imported.error, "") << event.description;
-    if (imported.entries.empty()) continue;  // skipped, with its reason
+    if (imported.lines.Empty()) continue;  // skipped, with its reason
     ++compared;
-    std::vector<std::string> lines;
-    for (const ReminderEntry& entry : imported.entries) lines.push_back(JoinReminderEntry(entry));
+    const std::vector<std::string> lines = icaltest::Strings(imported.lines);
     JulianDay first = 0;
     const std::set<DayTime> expected = ExpandWithLibical(event.calendar, first);
     DayTimes due;

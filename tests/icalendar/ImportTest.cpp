@@ -30,7 +30,7 @@ std::string Calendar(const std::string& components, const std::string& head = ""
 std::vector<std::string> Outcome(const CalendarImport& imported) {
   std::vector<std::string> out;
   if (!imported.error.empty()) out.push_back("error: " + imported.error);
-  for (const ReminderEntry& entry : imported.entries) out.push_back(JoinReminderEntry(entry));
+  for (const std::string& line : icaltest::Strings(imported.lines)) out.push_back(line);
   for (const SkippedComponent& s : imported.skipped) {
     out.push_back("skipped \"" + s.summary + "\": " + s.reason);
   }
@@ -381,10 +381,11 @@ TEST(ImportTest, TextsAreKeptAsWellAsCodePage437Allows) {
   std::string components;
   for (const Case& c : cases) components += Event(kDay + "SUMMARY:" + c.summary + "\r\n");
   const CalendarImport imported = ImportCalendar(Calendar(components));
-  ASSERT_EQ(imported.entries.size(), cases.size());
+  const std::vector<std::string> lines = icaltest::Strings(imported.lines);
+  ASSERT_EQ(lines.size(), cases.size());
   std::size_t changed = 0;
   for (std::size_t i = 0; i < cases.size(); ++i) {
-    EXPECT_EQ(imported.entries[i].text, cases[i].text) << cases[i].summary.substr(0, 80);
+    EXPECT_EQ(ParseReminderLine(lines[i]).text, cases[i].text) << cases[i].summary.substr(0, 80);
     changed += cases[i].changed ? 1 : 0;
   }
   EXPECT_EQ(imported.textsChanged, changed);
@@ -416,19 +417,21 @@ TEST(ImportTest, TextThatIsNoCalendarIsAnError) {
     SCOPED_TRACE(what);
     const CalendarImport imported = ImportCalendar(text);
     EXPECT_NE(imported.error, "");
-    EXPECT_TRUE(imported.entries.empty());
+    EXPECT_TRUE(imported.lines.Empty());
   }
   EXPECT_EQ(ImportCalendar(good).error, "");
 }
 
 TEST(ImportTest, LinesAlreadyInTheFileAreNotAddedAgain) {
-  const auto entries = [](const std::vector<std::string>& lines) {
-    std::vector<ReminderEntry> out;
-    for (const std::string& line : lines) out.push_back(ParseReminderLine(line));
+  const auto joined = [](const std::vector<std::string>& lines) {
+    JoinedLines out;
+    for (const std::string& line : lines) out.Add(line);
     return out;
   };
   const std::string dentist = " O03071993               Dentist";
   const std::string shop = " X12011992-12241992      Shop";
+  const std::string newYear = " Y0101                   New Year's Day";
+  const std::string newYearHoliday = " P0101                   New Year's Day\r\n";
   struct Case {
     const char* what;
     std::string file;
@@ -440,15 +443,32 @@ TEST(ImportTest, LinesAlreadyInTheFileAreNotAddedAgain) {
       {"one of two already there", dentist + "\r\n", {dentist, dentist, shop}, {dentist, shop}},
       {"a line that differs in one blank", dentist + " \r\n", {dentist}, {dentist}},
       {"a file edited on Linux", shop + "\n" + dentist, {dentist, shop}, {}},
+      {"a file that holds a line twice takes two of it",
+       dentist + "\r\n" + shop + "\r\n" + dentist + "\r\n",
+       {dentist, dentist, dentist},
+       {dentist}},
+      {"a line that only starts as one of the file's",
+       dentist + "s\r\n" + dentist.substr(0, 30),
+       {dentist},
+       {dentist}},
       {"an exported holiday",
-       " P0101                   New Year's Day\r\n",
-       {" Y0101                   New Year's Day", "TY0101               0900New Year's Day"},
+       newYearHoliday,
+       {newYear, "TY0101               0900New Year's Day"},
        {"TY0101               0900New Year's Day"}},
+      {"a holiday line accounts for one yearly line, after the yearly lines themselves",
+       newYear + "\r\n" + newYearHoliday,
+       {newYear, newYear, newYear},
+       {newYear}},
+      {"a holiday line is no other kind of line",
+       newYearHoliday,
+       {" O0101                   New Year's Day", " M01                     New Year's Day"},
+       {" O0101                   New Year's Day", " M01                     New Year's Day"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const NewEntries fresh = DropEntriesAlreadyThere(entries(c.imported), c.file);
-    EXPECT_EQ(fresh.entries, entries(c.added));
+    const NewEntries fresh = DropEntriesAlreadyThere(joined(c.imported), c.file);
+    EXPECT_EQ(icaltest::Strings(fresh.lines), c.added);
+    EXPECT_EQ(fresh.lines.Count(), c.added.size());
     EXPECT_EQ(fresh.alreadyThere, c.imported.size() - c.added.size());
   }
 }

@@ -7,6 +7,7 @@
 
 #include "icalendar/CalendarExport.h"
 #include "icalendar/CalendarImport.h"
+#include "icalendar/IcalTestSupport.h"
 #include "tests/due/DueTestSupport.h"
 
 namespace bn {
@@ -42,9 +43,7 @@ TEST(RoundTripTest, ExportThenImportGivesBackTheSameLines) {
   const CalendarImport imported = ImportCalendar(calendar.text);
   EXPECT_EQ(imported.error, "");
   EXPECT_EQ(imported.skipped, std::vector<SkippedComponent>{});
-  std::vector<std::string> back;
-  for (const ReminderEntry& entry : imported.entries) back.push_back(JoinReminderEntry(entry));
-  EXPECT_EQ(back, lines);
+  EXPECT_EQ(icaltest::Strings(imported.lines), lines);
 }
 
 }  // namespace

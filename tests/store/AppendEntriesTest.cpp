@@ -1,22 +1,28 @@
-// Several lines appended at once: all of them or none stand in the file.
+// Several lines appended at once: all of them or none stand in the file,
+// whether the failure ends the program or is handed back.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "store/JoinedLines.h"
 #include "store/ReminderFile.h"
 #include "store/StoreTestSupport.h"
 
 namespace bn {
 namespace {
 
+using testing::Entries;
 using testing::FailingFileOps;
 using testing::ReadBytes;
 using testing::WriteBytes;
 using Op = FailingFileOps::Op;
+namespace fs = std::filesystem;
 using AppendReminderEntriesTest = testing::TempDirTest;
 
 const std::string kOld = " P0101                   New Year's Day\r\n";
@@ -60,6 +66,67 @@ TEST_F(AppendReminderEntriesTest, AWriteCutShortLeavesNoneOfThemAndNoneTouchesNo
 
   FailingFileOps failingOpen(Op::kOpen, 1, EIO);
   AppendReminderEntries(outfile, {}, failingOpen);
+  EXPECT_EQ(ReadBytes(outfile), kOld);
+}
+
+// More lines than one block holds, some dropped again: what is written is
+// every kept line in order, each once.
+TEST_F(AppendReminderEntriesTest, ManyLinesKeptOutOfSeveralBlocksAreWrittenInOrder) {
+  JoinedLines lines;
+  std::vector<bool> keep;
+  std::string expected = kOld;
+  for (int i = 0; i < 60000; ++i) {
+    const std::string line = " O03071993               Line " + std::to_string(i);
+    lines.Add(line);
+    keep.push_back(i % 3 != 1);
+    if (i % 3 != 1) expected += line + "\r\n";
+  }
+  ASSERT_GT(lines.Pieces().size(), 1u);
+  lines.KeepOnly(keep);
+  EXPECT_EQ(lines.Count(), 40000u);
+  std::size_t seen = 0;
+  lines.ForEach([&](std::string_view line) { seen += line.starts_with(" O03071993") ? 1 : 0; });
+  EXPECT_EQ(seen, 40000u);
+  WriteBytes(outfile, kOld);
+  AppendReminderLines(outfile, lines);
+  EXPECT_EQ(ReadBytes(outfile), expected);
+}
+
+// The form a command uses to say the failure in its own words: the same
+// guarantees, and the reason instead of the end of the program.
+TEST_F(AppendReminderEntriesTest, AFailedAppendIsHandedBackWithTheFileAsItWas) {
+  struct Case {
+    const char* what;
+    std::size_t lines;
+    bool secondName;  // so that several lines are written in place
+    Op op;
+    int nth;
+  };
+  const std::vector<Case> cases = {
+      {"one line", 1, false, Op::kWrite, 1},
+      {"several lines by rename", 2, false, Op::kWrite, 1},
+      {"several lines in place", 2, true, Op::kWrite, 2},  // the first fills the copy
+      {"several lines, the new file not flushed", 2, false, Op::kFsync, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& name : Entries(dir)) fs::remove(dir / name);
+    WriteBytes(outfile, kOld);
+    if (c.secondName) fs::create_hard_link(outfile, dir / "other name");
+    JoinedLines lines;
+    for (std::size_t i = 0; i < c.lines; ++i) lines.Add(JoinReminderEntry(kTwo[i]));
+    FailingFileOps ops(c.op, c.nth, ENOSPC);
+    FileError error;
+    EXPECT_FALSE(TryAppendReminderLines(outfile, lines, error, ops));
+    EXPECT_EQ(error.code, 101);
+    EXPECT_EQ(error.reason, "No space left on device");
+    EXPECT_EQ(ReadBytes(outfile), kOld);
+    std::set<std::string> left = Entries(dir);
+    left.erase("other name");
+    EXPECT_EQ(left, std::set<std::string>{"OUTFILE"});
+  }
+  FileError error;
+  EXPECT_TRUE(TryAppendReminderLines(outfile, JoinedLines(), error));
   EXPECT_EQ(ReadBytes(outfile), kOld);
 }
 

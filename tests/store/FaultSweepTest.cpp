@@ -63,6 +63,20 @@ struct Operation {
   std::function<void(const fs::path&, FileOps&)> run;
 };
 
+// What a command does with a failure handed back: it says the reason
+// (which names a copy of the old content that it leaves) and ends.
+[[noreturn]] void EndWith(const FileError& error) {
+  FatalIoError(error.code, error.reason);
+}
+
+void TryAppendTwo(const fs::path& file, FileOps& ops) {
+  JoinedLines lines;
+  lines.Add(kShop);
+  lines.Add(kShop);
+  FileError error;
+  if (!TryAppendReminderLines(file, lines, error, ops)) EndWith(error);
+}
+
 const std::vector<Operation>& Operations() {
   static const std::vector<Operation> operations = {
       {"create", kMissing, Holidays(), false, false,
@@ -81,6 +95,15 @@ const std::vector<Operation>& Operations() {
       {"append of several lines in place", kTwoLines, kTwoLines + kLine + kLine, true, false,
        [](const fs::path& f, FileOps& ops) {
          AppendReminderEntries(f, {kShop, kShop}, ops);
+       }},
+      {"append of several lines handed back", kTwoLines, kTwoLines + kLine + kLine, false, false,
+       TryAppendTwo},
+      {"append of several lines in place handed back", kTwoLines, kTwoLines + kLine + kLine, true,
+       false, TryAppendTwo},
+      {"create handed back", kMissing, Holidays(), false, false,
+       [](const fs::path& f, FileOps& ops) {
+         FileError error;
+         if (!TryEnsureReminderFile(f, error, ops)) EndWith(error);
        }},
       {"rewrite by rename", kTwoLines, " P0101                   New Year's Day\r\n", false, false,
        [](const fs::path& f, FileOps& ops) { RewriteReminderFile(f, WithoutDentist, ops); }},
