@@ -136,6 +136,19 @@ bool ReadAll(FileOps& ops, int fd, std::string& bytes) {
   }
 }
 
+// Copies what is left to read of `from` into `to`; `last` becomes the last
+// byte copied (it stays as it is when there is none). False with errno set.
+bool CopyAll(FileOps& ops, int from, int to, char& last) {
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ops.Read(from, buffer, sizeof buffer);
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (!WriteAll(ops, to, {buffer, static_cast<std::size_t>(n)})) return false;
+    last = buffer[n - 1];
+  }
+}
+
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -215,11 +228,6 @@ using Pieces = std::vector<std::string_view>;
 bool WritePieces(FileOps& ops, int fd, const Pieces& pieces) {
   return std::all_of(pieces.begin(), pieces.end(),
                      [&](std::string_view piece) { return WriteAll(ops, fd, piece); });
-}
-
-// FillAndSync of the pieces, one after the other.
-bool FillAndSyncPieces(FileOps& ops, SideFile& side, const Pieces& pieces) {
-  return WritePieces(ops, side.Fd(), pieces) && ops.Fsync(side.Fd()) == 0 && side.Close() == 0;
 }
 
 // Writes the pieces over the whole of the open file and flushes them to
@@ -327,12 +335,15 @@ bool FailsToCreate(Failure& failure, int err, std::string_view operation, const 
 
 enum class Replaced { kDone, kNotAsTheOld, kFailed };
 
+// Writes a new file's content into `fd`; false with errno set.
+using Fill = std::function<bool(int fd)>;
+
 // The usual way: a new file that is complete on disk takes the name.
 // kNotAsTheOld, with nothing changed, when the new file cannot be made the
 // old one's.
 Replaced ReplaceByRename(FileOps& ops, const fs::path& target, const fs::path& file,
                          std::string_view operation, int locked, const struct stat& old,
-                         const Pieces& pieces, Failure& failure) {
+                         const Fill& fill, Failure& failure) {
   SideFile temp(ops);
   const auto fail = [&](int err) {
     temp.Discard();
@@ -347,7 +358,7 @@ Replaced ReplaceByRename(FileOps& ops, const fs::path& target, const fs::path& f
     temp.Discard();
     return Replaced::kNotAsTheOld;
   }
-  if (!FillAndSyncPieces(ops, temp, pieces)) return fail(errno);
+  if (!fill(temp.Fd()) || ops.Fsync(temp.Fd()) != 0 || temp.Close() != 0) return fail(errno);
   if (ops.Rename(temp.Path().c_str(), target.c_str()) != 0) return fail(errno);
   temp.Forget();
   if (!SyncDirectory(ops, target)) return fail(errno);
@@ -376,7 +387,7 @@ bool RewriteInPlace(FileOps& ops, const fs::path& target, const fs::path& file,
   if (!copy.Create(target, kRollbackCopyMode)) {
     return FailsToCreate(failure, errno, operation, file);
   }
-  if (!FillAndSyncPieces(ops, copy, {oldBytes})) return fail(errno);
+  if (!FillAndSync(ops, copy, oldBytes)) return fail(errno);
   const EndingSignalsHeld held;
   if (!copy.BecomeRollbackCopy(target)) {
     if (errno != EEXIST) return fail(errno);
@@ -398,13 +409,21 @@ bool RewriteInPlace(FileOps& ops, const fs::path& target, const fs::path& file,
   return ops.Unlink(copyPath.c_str()) == 0 || FailsAside(failure, errno, kRemoving, copyPath);
 }
 
-// What `make` gives for the old bytes: the new content, in pieces that may
-// point into the old bytes, into `made`, or elsewhere.
-using MakeContent = std::function<Pieces(const std::string& oldBytes, std::string& made)>;
+// A file's new content, given its old one.
+struct NewContent {
+  // The whole of it for the old bytes, in pieces that may point into the old
+  // bytes, into `made`, or elsewhere.
+  std::function<Pieces(const std::string& oldBytes, std::string& made)> make;
+  // Where set, what writes it into a new file from the open old one (at its
+  // start), so that the old content need not be held: a new file that takes
+  // the name is then written by this, and only a rewrite in place reads the
+  // old content whole.
+  std::function<bool(FileOps& ops, int old, int fd)> stream;
+};
 
-// Replaces the file's content with what `make` returns for the content it
-// holds now, read under the writers' lock; see RewriteReminderFile.
-bool ReplaceContent(const fs::path& file, std::string_view operation, const MakeContent& make,
+// Replaces the file's content with the new content for the content it holds
+// now, read under the writers' lock; see RewriteReminderFile.
+bool ReplaceContent(const fs::path& file, std::string_view operation, const NewContent& content,
                     FileOps& calls, Failure& failure) {
   RetryingFileOps ops(calls);
   fs::path target;
@@ -414,21 +433,34 @@ bool ReplaceContent(const fs::path& file, std::string_view operation, const Make
   FileError error;
   ScopedFd locked(ops, OpenLocked(ops, target, O_RDWR, LOCK_EX, true, error));
   if (locked.Get() < 0) return Fails(failure, error, operation, file);
-  std::string oldBytes;
   struct stat old;
-  if (!ReadAll(ops, locked.Get(), oldBytes) || ops.Fstat(locked.Get(), &old) != 0) {
-    return Fails(failure, errno, false, operation, file);
-  }
-  std::string made;
-  const Pieces pieces = make(oldBytes, made);
+  if (ops.Fstat(locked.Get(), &old) != 0) return Fails(failure, errno, false, operation, file);
   // A second name would keep the old content under a rename.
-  const Replaced replaced = old.st_nlink != 1 ? Replaced::kNotAsTheOld
-                                              : ReplaceByRename(ops, target, file, operation,
-                                                                locked.Get(), old, pieces, failure);
-  if (replaced == Replaced::kFailed) return false;
-  if (replaced == Replaced::kNotAsTheOld &&
-      !RewriteInPlace(ops, target, file, operation, locked.Get(), oldBytes, pieces, failure)) {
-    return false;
+  const bool rename = old.st_nlink == 1;
+  Replaced replaced = Replaced::kNotAsTheOld;
+  if (rename && content.stream) {
+    replaced = ReplaceByRename(
+        ops, target, file, operation, locked.Get(), old,
+        [&](int fd) { return content.stream(ops, locked.Get(), fd); }, failure);
+    if (replaced == Replaced::kFailed) return false;
+  }
+  if (replaced == Replaced::kNotAsTheOld) {
+    std::string oldBytes;
+    if (ops.Lseek(locked.Get(), 0, SEEK_SET) != 0 || !ReadAll(ops, locked.Get(), oldBytes)) {
+      return Fails(failure, errno, false, operation, file);
+    }
+    std::string made;
+    const Pieces pieces = content.make(oldBytes, made);
+    if (rename && !content.stream) {
+      replaced = ReplaceByRename(
+          ops, target, file, operation, locked.Get(), old,
+          [&](int fd) { return WritePieces(ops, fd, pieces); }, failure);
+      if (replaced == Replaced::kFailed) return false;
+    }
+    if (replaced == Replaced::kNotAsTheOld &&
+        !RewriteInPlace(ops, target, file, operation, locked.Get(), oldBytes, pieces, failure)) {
+      return false;
+    }
   }
   // Only now may another copy append: to the new content.
   return locked.Close() == 0 || Fails(failure, errno, false, operation, file);
@@ -476,15 +508,21 @@ bool AppendInOneWrite(const fs::path& file, std::string_view joined, FileOps& ca
 // the system copies it; a new file that takes the name cannot.
 bool AppendSeveral(const fs::path& file, const JoinedLines& lines, FileOps& ops, Failure& failure) {
   const Pieces added = lines.Pieces();
-  return ReplaceContent(
-      file, kAppending,
-      [&](const std::string& oldBytes, std::string&) {
-        Pieces pieces{oldBytes};
-        if (!oldBytes.empty()) pieces.push_back(LineEndAfter(oldBytes.back()));
-        pieces.insert(pieces.end(), added.begin(), added.end());
-        return pieces;
-      },
-      ops, failure);
+  NewContent content;
+  content.make = [&](const std::string& oldBytes, std::string&) {
+    Pieces pieces{oldBytes};
+    if (!oldBytes.empty()) pieces.push_back(LineEndAfter(oldBytes.back()));
+    pieces.insert(pieces.end(), added.begin(), added.end());
+    return pieces;
+  };
+  // The old content goes across a piece at a time: a large file is not held
+  // for the sake of a few lines more.
+  content.stream = [&](FileOps& calls, int old, int fd) {
+    char last = '\n';
+    return CopyAll(calls, old, fd, last) && WriteAll(calls, fd, LineEndAfter(last)) &&
+           WritePieces(calls, fd, added);
+  };
+  return ReplaceContent(file, kAppending, content, ops, failure);
 }
 
 bool Append(const fs::path& file, const JoinedLines& lines, FileOps& ops, Failure& failure) {
@@ -575,16 +613,14 @@ void RewriteReminderFile(
     const std::function<std::vector<std::string>(const std::vector<std::string>& currentLines)>&
         edit,
     FileOps& ops) {
+  NewContent content;
+  content.make = [&](const std::string& oldBytes, std::string& made) {
+    const std::vector<std::string_view> views = SplitLines(oldBytes);
+    made = JoinLines(edit(std::vector<std::string>(views.begin(), views.end())));
+    return Pieces{made};
+  };
   Failure failure;
-  const bool rewritten = ReplaceContent(
-      file, kRewriting,
-      [&](const std::string& oldBytes, std::string& made) {
-        const std::vector<std::string_view> views = SplitLines(oldBytes);
-        made = JoinLines(edit(std::vector<std::string>(views.begin(), views.end())));
-        return Pieces{made};
-      },
-      ops, failure);
-  if (!rewritten) Fatal(failure);
+  if (!ReplaceContent(file, kRewriting, content, ops, failure)) Fatal(failure);
 }
 
 int TryOpenForReading(const fs::path& file, FileError& error) {

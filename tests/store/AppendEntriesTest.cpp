@@ -49,12 +49,24 @@ class DiskFullAfter : public FileOps {
   std::size_t room_;
 };
 
+// By a new file that takes the name, the old content copied across, and in
+// place for a file with a second name.
 TEST_F(AppendReminderEntriesTest, AllLinesFollowTheOldOnesAfterTheLineEndTheLastLacked) {
-  WriteBytes(outfile, " P0101                   New Year's Day");
-  AppendReminderEntries(outfile, kTwo);
-  EXPECT_EQ(ReadBytes(outfile), kOld +
-                                    "TO03071993           1405Dentist\r\n"
-                                    " X12011992-12241992      Shop\r\n");
+  for (const bool secondName : {false, true}) {
+    SCOPED_TRACE(secondName ? "in place" : "by rename");
+    for (const char* lineEnd : {"", "\r"}) {
+      WriteBytes(outfile, " P0101                   New Year's Day" + std::string(lineEnd));
+      if (secondName && !fs::exists(dir / "other name")) {
+        fs::create_hard_link(outfile, dir / "other name");
+      }
+      AppendReminderEntries(outfile, kTwo);
+      EXPECT_EQ(ReadBytes(outfile), kOld +
+                                        "TO03071993           1405Dentist\r\n"
+                                        " X12011992-12241992      Shop\r\n");
+      EXPECT_EQ(fs::exists(dir / "other name") && fs::equivalent(outfile, dir / "other name"),
+                secondName);
+    }
+  }
 }
 
 TEST_F(AppendReminderEntriesTest, AWriteCutShortLeavesNoneOfThemAndNoneTouchesNothing) {
