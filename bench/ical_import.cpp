@@ -14,8 +14,11 @@
 // time and its peak resident set (the kernel's count for the child).
 // Goals: the import under 1 s at 100,000 events, and under 50 MB of peak
 // memory for import and export whatever the number of events.
+// With --scan, only the import's first two walks over the text (its checks
+// and its layout) are timed, in this process, on the same calendar.
 //
 //   bench_ical_import [EVENTS [REMINDERS]]
+//   bench_ical_import --scan [EVENTS]
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -23,6 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +37,7 @@
 #include <vector>
 
 #include "bench/GeneratedOutfile.h"
+#include "icalendar/CalendarText.h"
 
 extern char** environ;
 
@@ -141,11 +146,44 @@ void Report(const char* what, const Run& run) {
               run.status);
 }
 
+// The best of a few rounds of each walk, which is what the text costs
+// without the noise of a busy machine.
+int TimeScan(std::size_t events) {
+  constexpr int kRounds = 5;
+  const std::string calendar = MakeCalendar(events);
+  const auto best = [](const auto& walk) {
+    double seconds = 1e9;
+    for (int round = 0; round < kRounds; ++round) {
+      const auto start = std::chrono::steady_clock::now();
+      walk();
+      seconds = std::min(
+          seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return seconds;
+  };
+  std::size_t components = 0;
+  bool refused = false;
+  const double check = best([&] { refused = !CheckCalendarText(calendar).empty(); });
+  const double scan = best([&] {
+    const CalendarLayout layout = ScanCalendar(calendar);
+    refused = refused || !layout.error.empty();
+    components = layout.components.size();
+  });
+  std::printf("calendar: %zu events, %.1f MB, %zu components%s\n", events,
+              static_cast<double>(calendar.size()) / 1e6, components, refused ? ", refused!" : "");
+  std::printf("%-34s %8.3f s\n%-34s %8.3f s\n", "check of the text", check, "layout of the text",
+              scan);
+  return refused ? 1 : 0;
+}
+
 }  // namespace
 }  // namespace bn
 
 int main(int argc, char** argv) {
   using namespace bn;
+  if (argc > 1 && std::string(argv[1]) == "--scan") {
+    return TimeScan(argc > 2 ? std::stoul(argv[2]) : 100000);
+  }
   const std::size_t events = argc > 1 ? std::stoul(argv[1]) : 100000;
   const std::size_t reminders = argc > 2 ? std::stoul(argv[2]) : 1000000;
   const fs::path dir =

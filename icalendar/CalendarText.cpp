@@ -1,8 +1,8 @@
 #include "icalendar/CalendarText.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 #include "icalendar/Fnv1a.h"
 
@@ -15,8 +15,7 @@ constexpr const char* kNotCalendar =
 
 std::string Upper(std::string_view text) {
   std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::transform(out.begin(), out.end(), out.begin(), AsciiUpper);
   return out;
 }
 
@@ -43,12 +42,15 @@ ComponentKind KindOf(std::string_view name) {
   return ComponentKind::kOther;
 }
 
-// The part after "BEGIN:" or "END:", upper case.
-std::string Marker(std::string_view line, std::string_view prefix) {
-  if (line.size() < prefix.size()) return {};
-  if (Upper(line.substr(0, prefix.size())) != prefix) return {};
-  std::string name = Upper(line.substr(prefix.size()));
-  while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+// The part after "BEGIN:" or "END:" (in any case), as written but for the
+// blanks after it; empty for any other line.
+std::string_view Marker(std::string_view line, std::string_view prefix) {
+  if (line.size() < prefix.size() ||
+      !EqualsIgnoringAsciiCase(line.substr(0, prefix.size()), prefix)) {
+    return {};
+  }
+  std::string_view name = line.substr(prefix.size());
+  while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
   return name;
 }
 
@@ -59,17 +61,17 @@ std::uint64_t HashOf(std::string_view text) {
 }
 
 void NoteEventProperty(std::string_view line, ComponentSpan& span) {
-  const std::string name = ContentLineName(line);
-  if (name == "UID") {
+  const std::string_view name = ContentLineNameAsWritten(line);
+  if (EqualsIgnoringAsciiCase(name, "UID")) {
     const std::string_view uid = ContentLineValue(line);
     span.uid = uid.empty() ? 0 : HashOf(uid);
-  } else if (name == "RECURRENCE-ID") {
+  } else if (EqualsIgnoringAsciiCase(name, "RECURRENCE-ID")) {
     // Parameters and value: the same occurrence is written the same way.
     span.recurrenceId = HashOf(line.substr(name.size()));
-  } else if (name == "SEQUENCE") {
+  } else if (EqualsIgnoringAsciiCase(name, "SEQUENCE")) {
     span.sequence = std::strtoll(std::string(ContentLineValue(line)).c_str(), nullptr, 10);
-  } else if (name == "STATUS") {
-    if (Upper(ContentLineValue(line)) == "CANCELLED") span.cancelled = true;
+  } else if (EqualsIgnoringAsciiCase(name, "STATUS")) {
+    if (EqualsIgnoringAsciiCase(ContentLineValue(line), "CANCELLED")) span.cancelled = true;
   }
 }
 
@@ -79,13 +81,20 @@ bool ContentLines::Next() {
   if (pos_ >= text_.size()) return false;
   begin_ = pos_;
   std::size_t next = 0;
-  const std::string_view first = PhysicalLine(text_, pos_, next);
+  const std::string_view first = haveAhead_ ? ahead_ : PhysicalLine(text_, pos_, next);
+  if (haveAhead_) next = aheadEnd_;
+  haveAhead_ = false;
   line_ = first;
   bool folded = false;
   while (next < text_.size()) {
     std::size_t after = 0;
     const std::string_view more = PhysicalLine(text_, next, after);
-    if (!IsContinuation(more)) break;
+    if (!IsContinuation(more)) {
+      ahead_ = more;
+      aheadEnd_ = after;
+      haveAhead_ = true;
+      break;
+    }
     if (!folded) joined_.assign(first);
     folded = true;
     joined_.append(more.substr(1));
@@ -96,9 +105,15 @@ bool ContentLines::Next() {
   return true;
 }
 
+std::string_view ContentLineNameAsWritten(std::string_view line) {
+  // A loop of its own: find_first_of asks memchr for each byte of the name.
+  std::size_t stop = 0;
+  while (stop < line.size() && line[stop] != ';' && line[stop] != ':') ++stop;
+  return line.substr(0, stop);
+}
+
 std::string ContentLineName(std::string_view line) {
-  const std::size_t stop = line.find_first_of(";:");
-  return Upper(line.substr(0, stop));
+  return Upper(ContentLineNameAsWritten(line));
 }
 
 std::string_view ContentLineValue(std::string_view line) {
@@ -110,6 +125,8 @@ std::string_view ContentLineValue(std::string_view line) {
   return {};
 }
 
+namespace {
+
 constexpr std::size_t kReleaseEvery = 4 << 20;
 constexpr const char* kBinary = "it holds binary data, not iCalendar text";
 // libical's reader takes time that grows with the square of a line's length
@@ -117,28 +134,63 @@ constexpr const char* kBinary = "it holds binary data, not iCalendar text";
 // bytes: a longer line is no calendar meant for people.
 constexpr std::size_t kLongestLine = 64 * 1024;
 
+// The first byte of the first line longer than kLongestLine that begins
+// before `stop`, or npos, moving `lineStart` (the first byte of a line, all
+// lines before it short) on. Each step looks for the last line feed among
+// the kLongestLine + 1 bytes from a line's start: every line up to it is
+// short, so a calendar's lines cost one look each 64 KiB, not one each.
+std::size_t FirstLongLine(std::string_view text, std::size_t& lineStart, std::size_t stop) {
+  while (lineStart < stop) {
+    const std::size_t window = std::min(kLongestLine + 1, text.size() - lineStart);
+    const void* lineFeed = memrchr(text.data() + lineStart, '\n', window);
+    if (lineFeed != nullptr) {
+      lineStart = static_cast<std::size_t>(static_cast<const char*>(lineFeed) - text.data()) + 1;
+    } else if (window > kLongestLine) {
+      return lineStart;
+    } else {
+      lineStart = text.size();  // the last line, without a line end
+    }
+  }
+  return std::string_view::npos;
+}
+
+std::size_t LineStartOf(std::string_view text, std::size_t pos) {
+  const std::size_t lineFeed = text.rfind('\n', pos);
+  return lineFeed == std::string_view::npos ? 0 : lineFeed + 1;
+}
+
+}  // namespace
+
+// A part at a time, so that the pages behind can be given back. Of a long
+// line and a NUL byte, the one on the earlier line is told (the long line
+// when both are on one).
 std::string CheckCalendarText(std::string_view text,
                               const std::function<void(std::size_t)>& release) {
-  std::size_t lineNumber = 1, released = 0;
-  for (std::size_t pos = 0; pos < text.size(); ++lineNumber) {
-    std::size_t lineFeed = text.find('\n', pos);
-    if (lineFeed == std::string_view::npos) lineFeed = text.size();
-    if (lineFeed - pos > kLongestLine) {
-      return "line " + std::to_string(lineNumber) + " is longer than " +
-             std::to_string(kLongestLine) + " bytes";
+  constexpr std::size_t npos = std::string_view::npos;
+  std::size_t lineStart = 0, longLine = npos, nul = npos;
+  for (std::size_t part = 0; part < text.size() && longLine == npos && nul == npos;
+       part += kReleaseEvery) {
+    const std::size_t stop = std::min(part + kReleaseEvery, text.size());
+    if (const std::size_t found = text.substr(part, stop - part).find('\0'); found != npos) {
+      nul = part + found;
     }
-    if (text.substr(pos, lineFeed - pos).find('\0') != std::string_view::npos) return kBinary;
-    pos = lineFeed + 1;
-    if (release && pos - released > kReleaseEvery) release(released = std::min(pos, text.size()));
+    longLine = FirstLongLine(text, lineStart, stop);
+    if (release) release(stop);
   }
-  return {};
+  if (longLine != npos && (nul == npos || longLine <= LineStartOf(text, nul))) {
+    const auto before = std::count(text.begin(), text.begin() + static_cast<long>(longLine), '\n');
+    return "line " + std::to_string(before + 1) + " is longer than " +
+           std::to_string(kLongestLine) + " bytes";
+  }
+  return nul == npos ? std::string() : kBinary;
 }
 
 CalendarLayout ScanCalendar(std::string_view text,
                             const std::function<void(std::size_t)>& release) {
   std::size_t released = 0;
   CalendarLayout layout;
-  std::vector<std::string> open;  // names of the components open now
+  std::vector<std::string> open;  // names of the components open now, upper case
+  open.reserve(kDeepestNesting);
   bool cancelCalendar = false;
   bool anyCalendar = false;
   std::size_t calendarFirst = 0;  // its first component in `components`
@@ -146,8 +198,9 @@ CalendarLayout ScanCalendar(std::string_view text,
   while (lines.Next()) {
     const std::string_view line = lines.line();
     if (release && lines.begin() - released > kReleaseEvery) release(released = lines.begin());
-    if (std::string name = Marker(line, "BEGIN:"); !name.empty()) {
-      if (open.empty() && name != "VCALENDAR") continue;  // outside any calendar
+    if (const std::string_view name = Marker(line, "BEGIN:"); !name.empty()) {
+      // Outside any calendar.
+      if (open.empty() && !EqualsIgnoringAsciiCase(name, "VCALENDAR")) continue;
       if (open.size() >= kDeepestNesting) {
         layout.error = "it is damaged: components nested more than " +
                        std::to_string(kDeepestNesting) + " deep";
@@ -157,21 +210,23 @@ CalendarLayout ScanCalendar(std::string_view text,
         cancelCalendar = false;
         calendarFirst = layout.components.size();
       }
+      std::string upper = Upper(name);
       if (open.size() == 1) {
         ComponentSpan span;
-        span.kind = KindOf(name);
+        span.kind = KindOf(upper);
         span.begin = lines.begin();
-        layout.components.push_back(std::move(span));
+        layout.components.push_back(span);
       }
-      open.push_back(std::move(name));
+      open.push_back(std::move(upper));
       continue;
     }
-    if (std::string name = Marker(line, "END:"); !name.empty()) {
+    if (const std::string_view name = Marker(line, "END:"); !name.empty()) {
       if (open.empty()) continue;
-      if (name != open.back()) {
+      if (!EqualsIgnoringAsciiCase(name, open.back())) {
         // A last line cut in the middle is a calendar cut short.
         if (lines.end() == text.size() && text.back() != '\n') break;
-        layout.error = "it is damaged: END:" + name + " where END:" + open.back() + " was due";
+        layout.error =
+            "it is damaged: END:" + Upper(name) + " where END:" + open.back() + " was due";
         return layout;
       }
       open.pop_back();
@@ -186,8 +241,8 @@ CalendarLayout ScanCalendar(std::string_view text,
       }
       continue;
     }
-    if (open.size() == 1 && ContentLineName(line) == "METHOD") {
-      cancelCalendar = Upper(ContentLineValue(line)) == "CANCEL";
+    if (open.size() == 1 && EqualsIgnoringAsciiCase(ContentLineNameAsWritten(line), "METHOD")) {
+      cancelCalendar = EqualsIgnoringAsciiCase(ContentLineValue(line), "CANCEL");
     } else if (open.size() == 2 && layout.components.back().kind == ComponentKind::kEvent) {
       NoteEventProperty(line, layout.components.back());
     }

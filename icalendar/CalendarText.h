@@ -65,6 +65,11 @@ class ContentLines {
  private:
   std::string_view text_;
   std::size_t pos_ = 0;
+  // The physical line at `pos_` when the last line looked at it for a
+  // continuation, so that no line is searched for twice.
+  std::string_view ahead_;
+  std::size_t aheadEnd_ = 0;
+  bool haveAhead_ = false;
   std::string joined_;
   std::string_view line_;
   std::size_t begin_ = 0, end_ = 0;
@@ -74,5 +79,22 @@ class ContentLines {
 // and its value (after the first colon outside quotes).
 std::string ContentLineName(std::string_view line);
 std::string_view ContentLineValue(std::string_view line);
+
+// The name as written ("dtStart" of "dtStart;TZID=x:1"), without a copy.
+std::string_view ContentLineNameAsWritten(std::string_view line);
+
+constexpr char AsciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Whether two texts differ at most in the case of ASCII letters, which is
+// all the case iCalendar's names and keywords have (no locale is asked).
+inline bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  }
+  return true;
+}
 
 }  // namespace bn

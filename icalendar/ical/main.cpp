@@ -294,13 +294,23 @@ class MappedCalendar {
 
   std::string_view text() const { return {base_, base_ != nullptr ? size_ : 0}; }
 
+  // The import tells this after every event, and each of its walks over
+  // the text starts again at the front: only a move of a MiB either way
+  // is worth a call. The whole part before is given back, not only the
+  // newly passed one, because the import reads some of it again (the
+  // changed occurrences of a series, written before it).
   void Release(std::size_t offset) {
+    const std::size_t moved = offset > released_ ? offset - released_ : released_ - offset;
+    if (base_ == nullptr || moved < kReleaseStep) return;
+    released_ = offset;
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    const std::size_t whole = offset / page * page;
-    if (base_ != nullptr && whole > 0) madvise(base_, std::min(whole, size_), MADV_DONTNEED);
+    const std::size_t whole = std::min(offset, size_) / page * page;
+    if (whole > 0) madvise(base_, whole, MADV_DONTNEED);
   }
 
  private:
+  static constexpr std::size_t kReleaseStep = 1 << 20;
+  std::size_t released_ = 0;  // the offset of the last call that gave back
   int fd_ = -1;
   char* base_ = nullptr;
   std::size_t size_ = 0;
