@@ -7,6 +7,7 @@
 
 #include "icalendar/CalendarText.h"
 #include "icalendar/EventMapping.h"
+#include "icalendar/EventProperties.h"
 #include "icalendar/IcalComponent.h"
 #include "icalendar/ReminderEvent.h"
 #include "store/ReminderFile.h"
@@ -142,28 +143,34 @@ class Importer {
     result_.skipped.push_back({std::move(summary), std::move(reason)});
   }
 
+  // The event's properties, read plainly where they are plain and by libical
+  // otherwise; nothing when libical cannot read it as an event either.
+  std::optional<EventProperties> ReadEvent(const ComponentSpan& span) const {
+    const std::string_view raw = TextOf(text_, span);
+    if (std::optional<EventProperties> plain = ReadPlainEvent(raw)) return plain;
+    const EventText event = MappedPropertiesOf(raw);
+    const IcalComponent vevent = Parse(event.text);
+    if (!vevent || icalcomponent_isa(vevent.get()) != ICAL_VEVENT_COMPONENT) return std::nullopt;
+    return ReadIcalEvent(vevent.get(), event);
+  }
+
   void ImportEvent(const std::vector<ComponentSpan>& spans, const ComponentSpan& span,
                    const std::vector<std::size_t>& changeIndexes) {
-    const EventText event = MappedPropertiesOf(TextOf(text_, span));
-    const IcalComponent vevent = Parse(event.text);
-    if (!vevent || icalcomponent_isa(vevent.get()) != ICAL_VEVENT_COMPONENT) {
+    const std::optional<EventProperties> event = ReadEvent(span);
+    if (!event) {
       Skip("", kUnreadable);
       return;
     }
-    std::vector<IcalComponent> owned;
-    std::vector<icalcomponent*> changes;
+    std::vector<EventProperties> changes;
     for (const std::size_t index : changeIndexes) {
-      IcalComponent change = Parse(MappedPropertiesOf(TextOf(text_, spans[index])).text);
+      std::optional<EventProperties> change = ReadEvent(spans[index]);
       if (!change) continue;
-      if (spans[index].cancelled) {
-        icalcomponent_set_status(change.get(), ICAL_STATUS_CANCELLED);
-      }
-      changes.push_back(change.get());
-      owned.push_back(std::move(change));
+      if (spans[index].cancelled) change->cancelled = true;
+      changes.push_back(std::move(*change));
     }
     const EventMapping mapping =
-        MapEvent(vevent.get(), event, changes, span.cancelled && span.recurrenceId == 0, context_);
-    const std::string summary = SummaryOf(vevent.get());
+        MapEvent(*event, changes, span.cancelled && span.recurrenceId == 0, context_);
+    const std::string summary = SummaryOf(*event);
     if (!mapping.reason.empty()) {
       Skip(summary, mapping.reason);
       return;

@@ -43,23 +43,6 @@ constexpr const char* kZoneMoves =
     "in this time zone its occurrences fall on other days or at other times than one "
     "reminder's";
 
-// The properties the mapping reads; one of them that libical could not read
-// skips the event.
-constexpr std::array<std::pair<const char*, icalproperty_kind>, kReadPropertyCount>
-    kReadProperties = {{
-        {"DTSTART", ICAL_DTSTART_PROPERTY},
-        {"DTEND", ICAL_DTEND_PROPERTY},
-        {"DURATION", ICAL_DURATION_PROPERTY},
-        {"RRULE", ICAL_RRULE_PROPERTY},
-        {"RDATE", ICAL_RDATE_PROPERTY},
-        {"EXDATE", ICAL_EXDATE_PROPERTY},
-        {"RECURRENCE-ID", ICAL_RECURRENCEID_PROPERTY},
-        {"STATUS", ICAL_STATUS_PROPERTY},
-        {"SUMMARY", ICAL_SUMMARY_PROPERTY},
-        {"UID", ICAL_UID_PROPERTY},
-        {"SEQUENCE", ICAL_SEQUENCE_PROPERTY},
-    }};
-
 // A time as written: its wall clock and its zone (none: floating).
 struct Zoned {
   icaltimetype wall{};
@@ -86,40 +69,24 @@ std::string WithThousands(std::size_t n) {
   return digits;
 }
 
-// The name of the first read property written more often than libical kept it.
-const char* UnreadableProperty(icalcomponent* vevent, const EventText& event) {
-  for (std::size_t i = 0; i < kReadProperties.size(); ++i) {
-    const auto kept =
-        static_cast<std::size_t>(icalcomponent_count_properties(vevent, kReadProperties[i].second));
-    if (kept < event.written[i]) return kReadProperties[i].first;
-  }
-  return nullptr;
-}
-
 std::string CannotRead(const char* name) {
   return std::string(name) + " cannot be read";
 }
 
-const char* ZoneNameOf(icalproperty* property) {
-  icalparameter* tzid = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
-  return tzid != nullptr ? icalparameter_get_tzid(tzid) : nullptr;
-}
-
 // The zone of a property's time, or the reason it has none that can be used.
-std::variant<const icaltimezone*, std::string> ZoneOf(icalproperty* property,
-                                                      const icaltimetype& value,
+std::variant<const icaltimezone*, std::string> ZoneOf(const TimeProperty& time,
                                                       const MappingContext& context) {
-  if (value.is_date) return static_cast<const icaltimezone*>(nullptr);
-  if (const char* tzid = ZoneNameOf(property)) {
+  if (time.value.is_date) return static_cast<const icaltimezone*>(nullptr);
+  if (!time.tzid.empty()) {
     // Finding a zone by its name is a walk over every zone libical knows.
-    auto [cached, fresh] = context.zoneCache.try_emplace(tzid, nullptr);
-    if (fresh) cached->second = FindZone(context.zones, tzid);
+    auto [cached, fresh] = context.zoneCache.try_emplace(time.tzid, nullptr);
+    if (fresh) cached->second = FindZone(context.zones, time.tzid);
     if (const icaltimezone* zone = cached->second) return zone;
     const auto& refused = context.refusedZones;
-    if (std::find(refused.begin(), refused.end(), tzid) != refused.end()) return kRefusedZone;
+    if (std::find(refused.begin(), refused.end(), time.tzid) != refused.end()) return kRefusedZone;
     return kUnknownZone;
   }
-  if (icaltime_is_utc(value)) return icaltimezone_get_utc_timezone();
+  if (icaltime_is_utc(time.value)) return icaltimezone_get_utc_timezone();
   return static_cast<const icaltimezone*>(nullptr);
 }
 
@@ -130,13 +97,13 @@ std::string Unreal(const icaltimetype& time, const char* name) {
   return {};
 }
 
-std::variant<Zoned, std::string> ReadTime(icalproperty* property, const icaltimetype& value,
-                                          const char* name, const MappingContext& context) {
-  if (icaltime_is_null_time(value)) return CannotRead(name);
-  if (std::string why = Unreal(value, name); !why.empty()) return why;
-  auto zone = ZoneOf(property, value, context);
+std::variant<Zoned, std::string> ReadTime(const TimeProperty& time, const char* name,
+                                          const MappingContext& context) {
+  if (icaltime_is_null_time(time.value)) return CannotRead(name);
+  if (std::string why = Unreal(time.value, name); !why.empty()) return why;
+  auto zone = ZoneOf(time, context);
   if (auto* reason = std::get_if<std::string>(&zone)) return *reason;
-  return Zoned{value, std::get<const icaltimezone*>(zone)};
+  return Zoned{time.value, std::get<const icaltimezone*>(zone)};
 }
 
 bool SameOccurrence(const Zoned& a, const Zoned& b) {
@@ -155,11 +122,11 @@ std::int64_t SecondsOf(const icaldurationtype& d) {
 
 // How long each occurrence lasts: whole days (at least one) for a date, seconds
 // for a time.
-std::variant<std::int64_t, std::string> LengthOf(icalcomponent* vevent, const Zoned& start,
+std::variant<std::int64_t, std::string> LengthOf(const EventProperties& event, const Zoned& start,
                                                  const MappingContext& context) {
   std::int64_t length = start.wall.is_date ? 1 : 0;
-  if (icalproperty* dtend = icalcomponent_get_first_property(vevent, ICAL_DTEND_PROPERTY)) {
-    const auto end = ReadTime(dtend, icalproperty_get_dtend(dtend), "DTEND", context);
+  if (event.end) {
+    const auto end = ReadTime(*event.end, "DTEND", context);
     if (auto* reason = std::get_if<std::string>(&end)) return *reason;
     const Zoned& to = std::get<Zoned>(end);
     if (start.wall.is_date) {
@@ -168,9 +135,8 @@ std::variant<std::int64_t, std::string> LengthOf(icalcomponent* vevent, const Zo
     } else {
       length = InstantOf(to.wall, to.zone) - InstantOf(start.wall, start.zone);
     }
-  } else if (icalproperty* duration =
-                 icalcomponent_get_first_property(vevent, ICAL_DURATION_PROPERTY)) {
-    const std::int64_t seconds = SecondsOf(icalproperty_get_duration(duration));
+  } else if (event.duration) {
+    const std::int64_t seconds = SecondsOf(*event.duration);
     length = start.wall.is_date ? seconds / kSecondsPerDay : seconds;
   }
   if (start.wall.is_date) length = std::max<std::int64_t>(length, 1);
@@ -701,28 +667,26 @@ EventMapping EndlessSeries(const SeriesFacts& facts, const MappingContext& conte
 }
 
 // What a changed occurrence does to its series.
-void ApplyOverride(icalcomponent* change, SeriesFacts& facts, std::vector<ReminderText>& texts,
-                   const MappingContext& context) {
-  icalproperty* id = icalcomponent_get_first_property(change, ICAL_RECURRENCEID_PROPERTY);
-  if (id == nullptr) return;
-  const auto which = ReadTime(id, icalproperty_get_recurrenceid(id), "RECURRENCE-ID", context);
+void ApplyOverride(const EventProperties& change, SeriesFacts& facts,
+                   std::vector<ReminderText>& texts, const MappingContext& context) {
+  if (!change.recurrenceId) return;
+  const auto which = ReadTime(*change.recurrenceId, "RECURRENCE-ID", context);
   if (!std::holds_alternative<Zoned>(which)) return;
   const Zoned& original = std::get<Zoned>(which);
-  if (icalcomponent_get_status(change) == ICAL_STATUS_CANCELLED) {
+  if (change.cancelled) {
     facts.leftOut.push_back(original);
     return;
   }
-  icalproperty* dtstart = icalcomponent_get_first_property(change, ICAL_DTSTART_PROPERTY);
   Zoned start = original;
-  if (dtstart != nullptr) {
-    const auto read = ReadTime(dtstart, icalproperty_get_dtstart(dtstart), "DTSTART", context);
+  if (change.start) {
+    const auto read = ReadTime(*change.start, "DTSTART", context);
     if (!std::holds_alternative<Zoned>(read)) return;
     start = std::get<Zoned>(read);
   }
   const auto length = LengthOf(change, start, context);
   facts.replaced.push_back(original);
-  const char* summary = icalcomponent_get_summary(change);
-  texts.push_back(summary != nullptr ? ToReminderText(summary, kTextWidth) : facts.text);
+  texts.push_back(!change.summary.empty() ? ToReminderText(change.summary, kTextWidth)
+                                          : facts.text);
   facts.added.push_back(
       {start,
        std::holds_alternative<std::int64_t>(length) ? std::get<std::int64_t>(length) : facts.length,
@@ -731,93 +695,56 @@ void ApplyOverride(icalcomponent* change, SeriesFacts& facts, std::vector<Remind
 
 }  // namespace
 
-EventText MappedPropertiesOf(std::string_view rawText) {
-  EventText event;
-  int depth = 0;
-  ContentLines lines(rawText);
-  while (lines.Next()) {
-    const std::string_view line = lines.line();
-    const std::string name = ContentLineName(line);
-    const bool begin = name == "BEGIN", end = name == "END";
-    if (begin) ++depth;
-    // The component's own BEGIN and END, and its read properties only: what
-    // else it holds (descriptions, attendees, alarms) costs libical's time
-    // and cannot cost the event.
-    bool keep = (begin && depth == 1) || (end && depth == 1);
-    if (depth == 1 && !begin && !end) {
-      for (std::size_t i = 0; i < kReadProperties.size(); ++i) {
-        if (name != kReadProperties[i].first) continue;
-        keep = true;
-        // An empty text is a text; libical drops it all the same.
-        if (kReadProperties[i].second == ICAL_SUMMARY_PROPERTY && ContentLineValue(line).empty()) {
-          break;
-        }
-        ++event.written[i];
-      }
-    }
-    if (end) --depth;
-    if (keep) event.text.append(line).append("\r\n");
-  }
-  return event;
-}
-
 std::string SummaryOf(icalcomponent* component) {
   const char* summary = icalcomponent_get_summary(component);
   return ToReminderText(summary != nullptr ? summary : "", kTextWidth).text;
 }
 
-EventMapping MapEvent(icalcomponent* vevent, const EventText& eventText,
-                      const std::vector<icalcomponent*>& overrides, bool cancelled,
-                      const MappingContext& context) {
+std::string SummaryOf(const EventProperties& event) {
+  return ToReminderText(event.summary, kTextWidth).text;
+}
+
+EventMapping MapEvent(const EventProperties& event, const std::vector<EventProperties>& overrides,
+                      bool cancelled, const MappingContext& context) {
   EventMapping mapping;
-  if (const char* name = UnreadableProperty(vevent, eventText)) {
-    mapping.reason = CannotRead(name);
+  if (event.unreadable != nullptr) {
+    mapping.reason = CannotRead(event.unreadable);
     return mapping;
   }
-  if (cancelled || icalcomponent_get_status(vevent) == ICAL_STATUS_CANCELLED) {
+  if (cancelled || event.cancelled) {
     mapping.reason = kCancelled;
     return mapping;
   }
-  icalproperty* dtstart = icalcomponent_get_first_property(vevent, ICAL_DTSTART_PROPERTY);
-  if (dtstart == nullptr) {
+  if (!event.start) {
     mapping.reason = kNoStart;
     return mapping;
   }
   SeriesFacts facts;
-  const auto start = ReadTime(dtstart, icalproperty_get_dtstart(dtstart), "DTSTART", context);
+  const auto start = ReadTime(*event.start, "DTSTART", context);
   if (auto* reason = std::get_if<std::string>(&start)) {
     mapping.reason = *reason;
     return mapping;
   }
   facts.start = std::get<Zoned>(start);
-  const auto length = LengthOf(vevent, facts.start, context);
+  const auto length = LengthOf(event, facts.start, context);
   if (auto* reason = std::get_if<std::string>(&length)) {
     mapping.reason = *reason;
     return mapping;
   }
   facts.length = std::get<std::int64_t>(length);
-  const char* summary = icalcomponent_get_summary(vevent);
-  facts.text = ToReminderText(summary != nullptr ? summary : "", kTextWidth);
+  facts.text = ToReminderText(event.summary, kTextWidth);
   mapping.textChanged = facts.text.changed;
-
-  for (icalproperty* p = icalcomponent_get_first_property(vevent, ICAL_RRULE_PROPERTY);
-       p != nullptr; p = icalcomponent_get_next_property(vevent, ICAL_RRULE_PROPERTY)) {
-    facts.rules.push_back(icalproperty_get_rrule(p));
-  }
-  for (icalproperty* p = icalcomponent_get_first_property(vevent, ICAL_RDATE_PROPERTY);
-       p != nullptr; p = icalcomponent_get_next_property(vevent, ICAL_RDATE_PROPERTY)) {
-    const icaldatetimeperiodtype rdate = icalproperty_get_rdate(p);
-    const icaltimetype when = icaltime_is_null_time(rdate.time) ? rdate.period.start : rdate.time;
-    const auto read = ReadTime(p, when, "RDATE", context);
+  facts.rules = event.rules;
+  for (const TimeProperty& rdate : event.added) {
+    const auto read = ReadTime(rdate, "RDATE", context);
     if (auto* reason = std::get_if<std::string>(&read)) {
       mapping.reason = *reason;
       return mapping;
     }
     facts.added.push_back({std::get<Zoned>(read), facts.length, nullptr});
   }
-  for (icalproperty* p = icalcomponent_get_first_property(vevent, ICAL_EXDATE_PROPERTY);
-       p != nullptr; p = icalcomponent_get_next_property(vevent, ICAL_EXDATE_PROPERTY)) {
-    const auto read = ReadTime(p, icalproperty_get_exdate(p), "EXDATE", context);
+  for (const TimeProperty& exdate : event.leftOut) {
+    const auto read = ReadTime(exdate, "EXDATE", context);
     if (auto* reason = std::get_if<std::string>(&read)) {
       mapping.reason = *reason;
       return mapping;
@@ -828,7 +755,7 @@ EventMapping MapEvent(icalcomponent* vevent, const EventText& eventText,
   std::vector<ReminderText> texts;
   texts.reserve(overrides.size());
   const std::size_t ownAdded = facts.added.size();
-  for (icalcomponent* change : overrides) ApplyOverride(change, facts, texts, context);
+  for (const EventProperties& change : overrides) ApplyOverride(change, facts, texts, context);
   for (std::size_t i = 0; i < facts.added.size(); ++i) {
     facts.added[i].text = i < ownAdded ? &facts.text : &texts[i - ownAdded];
   }

@@ -4,13 +4,13 @@
 
 #include <libical/ical.h>
 
-#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "icalendar/EventProperties.h"
 #include "icalendar/ReminderEvent.h"
 #include "platform/date/DateServices.h"
 
@@ -32,27 +32,13 @@ struct MappingContext {
   mutable std::unordered_map<std::string, const icaltimezone*> zoneCache;
 };
 
-// The properties the mapping reads: DTSTART, DTEND, DURATION, RRULE, RDATE,
-// EXDATE, RECURRENCE-ID, STATUS, SUMMARY, UID, SEQUENCE.
-inline constexpr std::size_t kReadPropertyCount = 11;
-
-// A component as libical is given it: its own BEGIN and END and the read
-// properties alone, and how many of each were written (an empty SUMMARY not
-// counted), to tell one that libical could not read from one not there.
-struct EventText {
-  std::string text;
-  std::array<std::size_t, kReadPropertyCount> written{};
-};
-EventText MappedPropertiesOf(std::string_view rawText);
-
-// `vevent` is libical's reading of `eventText`. `overrides`: the components
-// that change or cancel occurrences of the series (same UID, a
-// RECURRENCE-ID); `cancelled` for a cancelled event.
-EventMapping MapEvent(icalcomponent* vevent, const EventText& eventText,
-                      const std::vector<icalcomponent*>& overrides, bool cancelled,
-                      const MappingContext& context);
+// `overrides`: the components that change or cancel occurrences of the
+// series (same UID, a RECURRENCE-ID); `cancelled` for a cancelled event.
+EventMapping MapEvent(const EventProperties& event, const std::vector<EventProperties>& overrides,
+                      bool cancelled, const MappingContext& context);
 
 // The summary of a component as it would be stored.
 std::string SummaryOf(icalcomponent* component);
+std::string SummaryOf(const EventProperties& event);
 
 }  // namespace bn
