@@ -329,7 +329,7 @@ std::vector<ReminderEvent> EventsOf(const LinePattern& line, JulianDay near,
 // rule repeats on the wall clock of its zone, which is counted here in days,
 // without libical's general iterator: it is the costly part of an import.
 std::vector<LocalMoment> Sample(const Pattern& pattern, const Zoned& start,
-                                const icaltimetype& from, int years) {
+                                const icaltimetype& from, int years, LocalClock& clock) {
   std::vector<LocalMoment> moments;
   const JulianDay first = std::max(DateToJulian(start.wall.month, start.wall.day, start.wall.year),
                                    DateToJulian(from.month, from.day, from.year));
@@ -339,7 +339,8 @@ std::vector<LocalMoment> Sample(const Pattern& pattern, const Zoned& start,
   ForEachRuleDay(pattern.repeat, start.wall.month, start.wall.day, pattern.weekdays, first,
                  DateToJulian(m, 1, std::min(y + years, kLastImportYear)), [&](JulianDay day) {
                    JulianToDate(day, wall.month, wall.day, wall.year);
-                   if (const auto local = ToLocal(wall, start.zone)) moments.push_back(*local);
+                   if (const auto local = clock.ToLocal(wall, start.zone))
+                     moments.push_back(*local);
                    return true;
                  });
   return moments;
@@ -609,7 +610,8 @@ EventMapping EndlessSeries(const SeriesFacts& facts, const MappingContext& conte
     const int years = pattern.repeat == Repeat::kWeekly || pattern.repeat == Repeat::kDaily
                           ? kYearsComparedWeekly
                           : kYearsCompared;
-    const std::vector<LocalMoment> moments = Sample(pattern, facts.start, facts.start.wall, years);
+    const std::vector<LocalMoment> moments =
+        Sample(pattern, facts.start, facts.start.wall, years, context.clock);
     if (moments.empty()) {
       mapping.reason = kNothingLeft;
       return mapping;
@@ -621,7 +623,8 @@ EventMapping EndlessSeries(const SeriesFacts& facts, const MappingContext& conte
         return mapping;
       }
       const icaltimetype from = WallOfDay(std::max(context.today, first->day), facts.start.wall);
-      const std::vector<LocalMoment> next = Sample(pattern, facts.start, from, kYearsApproximated);
+      const std::vector<LocalMoment> next =
+          Sample(pattern, facts.start, from, kYearsApproximated, context.clock);
       if (next.empty()) {
         mapping.reason = kNothingLeft;
         return mapping;

@@ -12,6 +12,7 @@
 
 #include "icalendar/EventProperties.h"
 #include "icalendar/ReminderEvent.h"
+#include "icalendar/ZonedTime.h"
 #include "platform/date/DateServices.h"
 
 namespace bn {
@@ -30,6 +31,8 @@ struct MappingContext {
   JulianDay today = kJulian01011980;
   // The zone of each TZID met so far.
   mutable std::unordered_map<std::string, const icaltimezone*> zoneCache;
+  // Converts the many occurrences of endless series.
+  mutable LocalClock clock;
 };
 
 // `overrides`: the components that change or cancel occurrences of the

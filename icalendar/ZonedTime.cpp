@@ -1,5 +1,6 @@
 #include "icalendar/ZonedTime.h"
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 
@@ -11,6 +12,45 @@ constexpr std::int64_t kSecondsPerDay = 86400;
 
 bool IsInYears(int year) {
   return year >= kFirstImportYear && year <= kLastImportYear;
+}
+
+// A stretch is 2^25 seconds, a little over a year; within it the offset is
+// probed every four hours, which no zone changes twice within.
+constexpr int kStretchBits = 25;
+constexpr std::int64_t kProbeEvery = 4 * 3600;
+// Finding a stretch's changes costs about as much as 2,500 times asked
+// directly: it is done once a stretch has been asked about 1,000 times, so
+// that scattered times never cost much more than asking each directly.
+constexpr int kAskedBeforeLookup = 1024;
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0);
+}
+
+// The wall clock `second` seconds after 01/01/1970 00:00.
+icaltimetype WallAt(std::int64_t second) {
+  icaltimetype wall = icaltime_null_time();
+  const std::int64_t days = FloorDiv(second, kSecondsPerDay);
+  const std::int64_t rest = second - days * kSecondsPerDay;
+  JulianToDate(static_cast<JulianDay>(days + kJulian01011970), wall.month, wall.day, wall.year);
+  wall.hour = static_cast<int>(rest / 3600);
+  wall.minute = static_cast<int>(rest / 60 % 60);
+  wall.second = static_cast<int>(rest % 60);
+  return wall;
+}
+
+// The local clock's offset at an instant; false where localtime_r fails, or
+// where its clock is not the instant plus its offset (one that counts leap
+// seconds), which is then left to localtime_r itself.
+bool LocalOffset(std::int64_t instant, int& offset) {
+  const auto seconds = static_cast<std::time_t>(instant);
+  std::tm local{};
+  if (localtime_r(&seconds, &local) == nullptr) return false;
+  const icaltimetype wall = WallAt(instant + local.tm_gmtoff);
+  offset = static_cast<int>(local.tm_gmtoff);
+  return wall.year == local.tm_year + 1900 && wall.month == local.tm_mon + 1 &&
+         wall.day == local.tm_mday && wall.hour == local.tm_hour && wall.minute == local.tm_min &&
+         wall.second == local.tm_sec;
 }
 
 }  // namespace
@@ -63,6 +103,76 @@ std::optional<LocalMoment> ToLocal(const icaltimetype& wall, const icaltimezone*
   if (!IsInYears(year)) return std::nullopt;
   return LocalMoment{DateToJulian(local.tm_mon + 1, local.tm_mday, year),
                      local.tm_hour * 60 + local.tm_min};
+}
+
+template <typename Probe>
+bool LocalClock::Offset(Offsets& offsets, std::int64_t second, Probe&& probe, int& offset) {
+  const std::int64_t key = second >> kStretchBits;
+  auto found = offsets.stretches.find(key);
+  if (found == offsets.stretches.end()) {
+    if (++offsets.asked[key] < kAskedBeforeLookup) return probe(second, offset);
+    offsets.asked.erase(key);
+    Stretch stretch;
+    const std::int64_t begin = key << kStretchBits, end = (key + 1) << kStretchBits;
+    int before = 0;
+    stretch.lookedUp = probe(begin, before);
+    stretch.first = before;
+    for (std::int64_t at = begin; stretch.lookedUp && at < end;) {
+      const std::int64_t next = std::min(at + kProbeEvery, end);
+      int after = 0;
+      stretch.lookedUp = probe(next, after);
+      if (stretch.lookedUp && after != before) {
+        // The first second with the new offset.
+        std::int64_t low = at, high = next;
+        while (stretch.lookedUp && high - low > 1) {
+          const std::int64_t middle = low + (high - low) / 2;
+          int there = 0;
+          stretch.lookedUp = probe(middle, there) && (there == before || there == after);
+          (there == after ? high : low) = middle;
+        }
+        stretch.changes.emplace_back(high, after);
+        before = after;
+      }
+      at = next;
+    }
+    found = offsets.stretches.emplace(key, std::move(stretch)).first;
+  }
+  const Stretch& stretch = found->second;
+  if (!stretch.lookedUp) return probe(second, offset);
+  offset = stretch.first;
+  for (const auto& [from, value] : stretch.changes) {
+    if (second < from) break;
+    offset = value;
+  }
+  return true;
+}
+
+std::optional<LocalMoment> LocalClock::ToLocal(const icaltimetype& wall, const icaltimezone* zone) {
+  if (zone == nullptr || wall.is_date || !IsRealTime(wall)) return bn::ToLocal(wall, zone);
+  const std::int64_t days = DateToJulian(wall.month, wall.day, wall.year) - kJulian01011970;
+  const std::int64_t wallSecond =
+      days * kSecondsPerDay + wall.hour * 3600 + wall.minute * 60 + wall.second;
+  int zoneOffset = 0;
+  if (zone != icaltimezone_get_utc_timezone()) {
+    auto* icalZone = const_cast<icaltimezone*>(zone);
+    const auto probe = [icalZone](std::int64_t second, int& offset) {
+      icaltimetype at = WallAt(second);
+      int daylight = 0;
+      offset = icaltimezone_get_utc_offset(icalZone, &at, &daylight);
+      return true;
+    };
+    Offset(zones_[zone], wallSecond, probe, zoneOffset);
+  }
+  const std::int64_t instant = wallSecond - zoneOffset;
+  int localOffset = 0;
+  if (!Offset(local_, instant, LocalOffset, localOffset)) return bn::ToLocal(wall, zone);
+  const std::int64_t localSecond = instant + localOffset;
+  const std::int64_t localDays = FloorDiv(localSecond, kSecondsPerDay);
+  const auto day = static_cast<JulianDay>(localDays + kJulian01011970);
+  int month = 0, dayOfMonth = 0, year = 0;
+  JulianToDate(day, month, dayOfMonth, year);
+  if (!IsInYears(year)) return std::nullopt;
+  return LocalMoment{day, static_cast<int>((localSecond - localDays * kSecondsPerDay) / 60)};
 }
 
 }  // namespace bn

@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/date/DateServices.h"
 
@@ -44,5 +47,37 @@ std::int64_t InstantOf(const icaltimetype& wall, const icaltimezone* zone);
 // A wall time of `zone` on the local clock; a whole day and a floating time
 // stay as they are. Nothing when the result leaves the years above.
 std::optional<LocalMoment> ToLocal(const icaltimetype& wall, const icaltimezone* zone);
+
+// ToLocal for the many occurrences of a series. A zone's offset changes at a
+// few moments a year; where many times of one stretch of about a year are
+// asked, the stretch's changes are found once (its offset probed every few
+// hours, each change pinned to the second) and the times looked up in them.
+// The local clock is looked up the same way, unless it counts leap seconds.
+// This gives what ToLocal gives for every zone whose offset does not change
+// twice within a few hours.
+class LocalClock {
+ public:
+  std::optional<LocalMoment> ToLocal(const icaltimetype& wall, const icaltimezone* zone);
+
+ private:
+  // Offsets of one stretch: the offset at its start, then each change.
+  struct Stretch {
+    int first = 0;
+    std::vector<std::pair<std::int64_t, int>> changes;  // from this second on, this offset
+    bool lookedUp = true;                               // false: each time is asked directly
+  };
+  // The stretches of one clock, and how often each was asked before it was
+  // worth finding its changes.
+  struct Offsets {
+    std::unordered_map<std::int64_t, Stretch> stretches;
+    std::unordered_map<std::int64_t, int> asked;
+  };
+
+  template <typename Probe>
+  static bool Offset(Offsets& offsets, std::int64_t second, Probe&& probe, int& offset);
+
+  std::unordered_map<const icaltimezone*, Offsets> zones_;  // by wall second
+  Offsets local_;                                           // by second since 1970
+};
 
 }  // namespace bn
