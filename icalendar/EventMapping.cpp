@@ -240,12 +240,18 @@ void ForEachRuleDay(Repeat repeat, int month, int day, const std::set<int>& week
       }
       return;
     case Repeat::kWeekly:
-    case Repeat::kDaily:
-      for (JulianDay date = first; date < stop; ++date) {
-        if (repeat == Repeat::kWeekly && weekdays.count(JulianDayOfWeek(date)) == 0) continue;
-        if (!take(date)) return;
+    case Repeat::kDaily: {
+      unsigned days = 0x7f;  // bit 0: Sunday
+      if (repeat == Repeat::kWeekly) {
+        days = 0;
+        for (const int weekday : weekdays) days |= 1u << weekday;
+      }
+      for (JulianDay date = first, weekday = JulianDayOfWeek(first); date < stop;
+           ++date, weekday = weekday == 6 ? 0 : weekday + 1) {
+        if ((days >> weekday & 1u) != 0 && !take(date)) return;
       }
       return;
+    }
     case Repeat::kNone:
       return;
   }

@@ -59,7 +59,9 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 
 // The name of a content line as written: up to its first ';' or ':'.
 std::string_view NameOf(std::string_view line) {
-  return line.substr(0, std::min(line.find_first_of(";:"), line.size()));
+  std::size_t end = 0;
+  while (end < line.size() && line[end] != ';' && line[end] != ':') ++end;
+  return line.substr(0, end);
 }
 
 // The read property a name stands for, in any case; `exact` tells whether
@@ -95,7 +97,9 @@ struct Parameters {
 
 std::optional<Parameters> ParametersOf(std::string_view text) {
   Parameters parameters;
-  if (text.find_first_of("\",") != std::string_view::npos) return std::nullopt;
+  if (std::any_of(text.begin(), text.end(), [](char c) { return c == '"' || c == ','; })) {
+    return std::nullopt;
+  }
   while (!text.empty()) {
     text.remove_prefix(1);  // the ';'
     const std::string_view one = text.substr(0, std::min(text.find(';'), text.size()));
@@ -223,9 +227,11 @@ bool ReadLine(Read read, const Parameters& parameters, std::string_view value,
     case Read::kLeftOut:
       return ReadTimes(parameters, value, true, event.leftOut);
     case Read::kDuration: {
-      if (twice || !plain || value.find_first_not_of("+-PTWDHMS0123456789") != value.npos) {
-        return false;
-      }
+      const auto durationChar = [](char c) {
+        return (c >= '0' && c <= '9') || c == 'P' || c == 'T' || c == 'W' || c == 'D' || c == 'H' ||
+               c == 'M' || c == 'S' || c == '+' || c == '-';
+      };
+      if (twice || !plain || !std::all_of(value.begin(), value.end(), durationChar)) return false;
       const icaldurationtype duration = icaldurationtype_from_string(std::string(value).c_str());
       if (icaldurationtype_is_bad_duration(duration)) return false;
       event.duration = duration;

@@ -14,6 +14,10 @@ bool IsInYears(int year) {
   return year >= kFirstImportYear && year <= kLastImportYear;
 }
 
+// The days of the years above.
+const JulianDay kFirstDay = DateToJulian(1, 1, kFirstImportYear);
+const JulianDay kLastDay = DateToJulian(12, 31, kLastImportYear);
+
 // A stretch is 2^25 seconds, a little over a year; within it the offset is
 // probed every four hours, which no zone changes twice within.
 constexpr int kStretchBits = 25;
@@ -108,6 +112,9 @@ std::optional<LocalMoment> ToLocal(const icaltimetype& wall, const icaltimezone*
 template <typename Probe>
 bool LocalClock::Offset(Offsets& offsets, std::int64_t second, Probe&& probe, int& offset) {
   const std::int64_t key = second >> kStretchBits;
+  if (offsets.last != nullptr && offsets.lastKey == key) {
+    return Look(*offsets.last, second, probe, offset);
+  }
   auto found = offsets.stretches.find(key);
   if (found == offsets.stretches.end()) {
     if (++offsets.asked[key] < kAskedBeforeLookup) return probe(second, offset);
@@ -137,7 +144,13 @@ bool LocalClock::Offset(Offsets& offsets, std::int64_t second, Probe&& probe, in
     }
     found = offsets.stretches.emplace(key, std::move(stretch)).first;
   }
-  const Stretch& stretch = found->second;
+  offsets.lastKey = key;
+  offsets.last = &found->second;
+  return Look(found->second, second, probe, offset);
+}
+
+template <typename Probe>
+bool LocalClock::Look(const Stretch& stretch, std::int64_t second, Probe&& probe, int& offset) {
   if (!stretch.lookedUp) return probe(second, offset);
   offset = stretch.first;
   for (const auto& [from, value] : stretch.changes) {
@@ -149,9 +162,19 @@ bool LocalClock::Offset(Offsets& offsets, std::int64_t second, Probe&& probe, in
 
 std::optional<LocalMoment> LocalClock::ToLocal(const icaltimetype& wall, const icaltimezone* zone) {
   if (zone == nullptr || wall.is_date || !IsRealTime(wall)) return bn::ToLocal(wall, zone);
-  const std::int64_t days = DateToJulian(wall.month, wall.day, wall.year) - kJulian01011970;
-  const std::int64_t wallSecond =
-      days * kSecondsPerDay + wall.hour * 3600 + wall.minute * 60 + wall.second;
+  return ToLocal(DateToJulian(wall.month, wall.day, wall.year), wall, zone);
+}
+
+std::optional<LocalMoment> LocalClock::ToLocal(JulianDay day, const icaltimetype& timeOfDay,
+                                               const icaltimezone* zone) {
+  const auto direct = [&] {
+    icaltimetype wall = timeOfDay;
+    JulianToDate(day, wall.month, wall.day, wall.year);
+    return bn::ToLocal(wall, zone);
+  };
+  if (zone == nullptr || timeOfDay.is_date || day < kFirstDay || day > kLastDay) return direct();
+  const std::int64_t wallSecond = (day - kJulian01011970) * kSecondsPerDay + timeOfDay.hour * 3600 +
+                                  timeOfDay.minute * 60 + timeOfDay.second;
   int zoneOffset = 0;
   if (zone != icaltimezone_get_utc_timezone()) {
     auto* icalZone = const_cast<icaltimezone*>(zone);
@@ -165,14 +188,12 @@ std::optional<LocalMoment> LocalClock::ToLocal(const icaltimetype& wall, const i
   }
   const std::int64_t instant = wallSecond - zoneOffset;
   int localOffset = 0;
-  if (!Offset(local_, instant, LocalOffset, localOffset)) return bn::ToLocal(wall, zone);
+  if (!Offset(local_, instant, LocalOffset, localOffset)) return direct();
   const std::int64_t localSecond = instant + localOffset;
   const std::int64_t localDays = FloorDiv(localSecond, kSecondsPerDay);
-  const auto day = static_cast<JulianDay>(localDays + kJulian01011970);
-  int month = 0, dayOfMonth = 0, year = 0;
-  JulianToDate(day, month, dayOfMonth, year);
-  if (!IsInYears(year)) return std::nullopt;
-  return LocalMoment{day, static_cast<int>((localSecond - localDays * kSecondsPerDay) / 60)};
+  const auto localDay = static_cast<JulianDay>(localDays + kJulian01011970);
+  if (localDay < kFirstDay || localDay > kLastDay) return std::nullopt;
+  return LocalMoment{localDay, static_cast<int>((localSecond - localDays * kSecondsPerDay) / 60)};
 }
 
 }  // namespace bn

@@ -58,6 +58,9 @@ std::optional<LocalMoment> ToLocal(const icaltimetype& wall, const icaltimezone*
 class LocalClock {
  public:
   std::optional<LocalMoment> ToLocal(const icaltimetype& wall, const icaltimezone* zone);
+  // The same for the wall time of `timeOfDay` on `day`.
+  std::optional<LocalMoment> ToLocal(JulianDay day, const icaltimetype& timeOfDay,
+                                     const icaltimezone* zone);
 
  private:
   // Offsets of one stretch: the offset at its start, then each change.
@@ -71,10 +74,15 @@ class LocalClock {
   struct Offsets {
     std::unordered_map<std::int64_t, Stretch> stretches;
     std::unordered_map<std::int64_t, int> asked;
+    // The stretch asked last, which the next time is most often in.
+    std::int64_t lastKey = 0;
+    const Stretch* last = nullptr;
   };
 
   template <typename Probe>
   static bool Offset(Offsets& offsets, std::int64_t second, Probe&& probe, int& offset);
+  template <typename Probe>
+  static bool Look(const Stretch& stretch, std::int64_t second, Probe&& probe, int& offset);
 
   std::unordered_map<const icaltimezone*, Offsets> zones_;  // by wall second
   Offsets local_;                                           // by second since 1970
