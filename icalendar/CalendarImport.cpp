@@ -170,16 +170,17 @@ class Importer {
     }
     const EventMapping mapping =
         MapEvent(*event, changes, span.cancelled && span.recurrenceId == 0, context_);
-    const std::string summary = SummaryOf(*event);
+    // Only what is skipped or approximated is named.
+    const auto summary = [&] { return SummaryOf(*event); };
     if (!mapping.reason.empty()) {
-      Skip(summary, mapping.reason);
+      Skip(summary(), mapping.reason);
       return;
     }
     std::vector<ReminderEntry> entries;
     for (const ReminderEvent& event : mapping.events) {
       const std::optional<ReminderEntry> entry = EntryOfEvent(event);
       if (!entry) {
-        Skip(summary, kNoText);
+        Skip(summary(), kNoText);
         return;
       }
       entries.push_back(*entry);
@@ -187,7 +188,7 @@ class Importer {
     for (const ReminderEntry& entry : entries) result_.lines.Add(entry);
     if (mapping.textChanged) ++result_.textsChanged;
     if (!mapping.approximation.empty()) {
-      result_.approximated.push_back({summary, mapping.approximation});
+      result_.approximated.push_back({summary(), mapping.approximation});
     }
   }
 

@@ -106,11 +106,11 @@ std::variant<Zoned, std::string> ReadTime(const TimeProperty& time, const char* 
   return Zoned{time.value, std::get<const icaltimezone*>(zone)};
 }
 
-bool SameOccurrence(const Zoned& a, const Zoned& b) {
+bool SameOccurrence(const Zoned& a, const Zoned& b, LocalClock& clock) {
   if (a.wall.is_date || b.wall.is_date) {
     return a.wall.year == b.wall.year && a.wall.month == b.wall.month && a.wall.day == b.wall.day;
   }
-  return InstantOf(a.wall, a.zone) == InstantOf(b.wall, b.zone);
+  return clock.InstantOf(a.wall, a.zone) == clock.InstantOf(b.wall, b.zone);
 }
 
 std::int64_t SecondsOf(const icaldurationtype& d) {
@@ -133,7 +133,8 @@ std::variant<std::int64_t, std::string> LengthOf(const EventProperties& event, c
       length = DateToJulian(to.wall.month, to.wall.day, to.wall.year) -
                DateToJulian(start.wall.month, start.wall.day, start.wall.year);
     } else {
-      length = InstantOf(to.wall, to.zone) - InstantOf(start.wall, start.zone);
+      length = context.clock.InstantOf(to.wall, to.zone) -
+               context.clock.InstantOf(start.wall, start.zone);
     }
   } else if (event.duration) {
     const std::int64_t seconds = SecondsOf(*event.duration);
@@ -341,12 +342,11 @@ std::vector<LocalMoment> Sample(const Pattern& pattern, const Zoned& start,
                                    DateToJulian(from.month, from.day, from.year));
   int m = 0, d = 0, y = 0;
   JulianToDate(first, m, d, y);
-  icaltimetype wall = start.wall;
   ForEachRuleDay(pattern.repeat, start.wall.month, start.wall.day, pattern.weekdays, first,
                  DateToJulian(m, 1, std::min(y + years, kLastImportYear)), [&](JulianDay day) {
-                   JulianToDate(day, wall.month, wall.day, wall.year);
-                   if (const auto local = clock.ToLocal(wall, start.zone))
+                   if (const auto local = clock.ToLocal(day, start.wall, start.zone)) {
                      moments.push_back(*local);
+                   }
                    return true;
                  });
   return moments;
@@ -409,11 +409,11 @@ struct SeriesFacts {
 
 // The lines of single occurrences: one-time ones, X-days for whole days, and
 // one X-days line for a run of single whole days without a gap.
-EventMapping OneTimeLines(std::vector<Instance> instances) {
+EventMapping OneTimeLines(std::vector<Instance> instances, LocalClock& clock) {
   EventMapping mapping;
   std::vector<std::pair<LocalMoment, const Instance*>> local;
   for (const Instance& instance : instances) {
-    const auto moment = ToLocal(instance.start.wall, instance.start.zone);
+    const auto moment = clock.ToLocal(instance.start.wall, instance.start.zone);
     if (!moment) {
       mapping.reason = kOutOfYears;
       return mapping;
@@ -460,16 +460,16 @@ EventMapping OneTimeLines(std::vector<Instance> instances) {
   return mapping;
 }
 
-bool IsLeftOut(const Zoned& occurrence, const std::vector<Zoned>& list) {
+bool IsLeftOut(const Zoned& occurrence, const std::vector<Zoned>& list, LocalClock& clock) {
   return std::any_of(list.begin(), list.end(),
-                     [&](const Zoned& z) { return SameOccurrence(occurrence, z); });
+                     [&](const Zoned& z) { return SameOccurrence(occurrence, z, clock); });
 }
 
 // Calls `take` with each occurrence of a rule that ends by COUNT or UNTIL and
 // repeats by `pattern`, in order, while it returns true.
 template <typename Take>
 void ForEachFiniteDay(const icalrecurrencetype& rule, const Pattern& pattern, const Zoned& start,
-                      Take&& take) {
+                      LocalClock& clock, Take&& take) {
   const JulianDay first = DateToJulian(start.wall.month, start.wall.day, start.wall.year);
   JulianDay stop = DateToJulian(12, 31, kLastImportYear) + 1;
   const bool byUntil = rule.count == 0;
@@ -481,33 +481,34 @@ void ForEachFiniteDay(const icalrecurrencetype& rule, const Pattern& pattern, co
     stop = std::min(stop, DateToJulian(until.month, until.day, until.year) + 2);
     const icaltimezone* untilZone =
         icaltime_is_utc(until) ? icaltimezone_get_utc_timezone() : start.zone;
-    if (!until.is_date && !start.wall.is_date) untilInstant = InstantOf(until, untilZone);
+    if (!until.is_date && !start.wall.is_date) untilInstant = clock.InstantOf(until, untilZone);
   }
   const JulianDay untilDay = byUntil ? DateToJulian(until.month, until.day, until.year) : 0;
   int taken = 0;
   icaltimetype wall = start.wall;
-  ForEachRuleDay(pattern.repeat, start.wall.month, start.wall.day, pattern.weekdays, first, stop,
-                 [&](JulianDay day) {
-                   if (!byUntil && taken == rule.count) return false;
-                   JulianToDate(day, wall.month, wall.day, wall.year);
-                   if (byUntil) {
-                     const bool byDate = until.is_date || start.wall.is_date;
-                     if (byDate ? day > untilDay : InstantOf(wall, start.zone) > untilInstant) {
-                       return false;
-                     }
-                   }
-                   ++taken;
-                   return take(Zoned{wall, start.zone});
-                 });
+  ForEachRuleDay(
+      pattern.repeat, start.wall.month, start.wall.day, pattern.weekdays, first, stop,
+      [&](JulianDay day) {
+        if (!byUntil && taken == rule.count) return false;
+        JulianToDate(day, wall.month, wall.day, wall.year);
+        if (byUntil) {
+          const bool byDate = until.is_date || start.wall.is_date;
+          if (byDate ? day > untilDay : clock.InstantOf(wall, start.zone) > untilInstant) {
+            return false;
+          }
+        }
+        ++taken;
+        return take(Zoned{wall, start.zone});
+      });
 }
 
 // Every occurrence of a series that ends.
-EventMapping FiniteSeries(const SeriesFacts& facts) {
+EventMapping FiniteSeries(const SeriesFacts& facts, LocalClock& clock) {
   std::vector<Instance> instances;
   std::size_t counted = 0;
   const auto add = [&](const Zoned& start) {
     ++counted;
-    if (IsLeftOut(start, facts.leftOut) || IsLeftOut(start, facts.replaced)) return;
+    if (IsLeftOut(start, facts.leftOut, clock) || IsLeftOut(start, facts.replaced, clock)) return;
     if (instances.size() <= kMostOccurrences) {
       instances.push_back({start, facts.length, &facts.text});
     }
@@ -518,7 +519,7 @@ EventMapping FiniteSeries(const SeriesFacts& facts) {
     if (const auto pattern = PatternOf(rule, facts.start.wall);
         std::holds_alternative<Pattern>(pattern)) {
       // A rule a reminder could repeat by, cut off: its days counted directly.
-      ForEachFiniteDay(rule, std::get<Pattern>(pattern), facts.start, [&](const Zoned& t) {
+      ForEachFiniteDay(rule, std::get<Pattern>(pattern), facts.start, clock, [&](const Zoned& t) {
         add(t);
         return more();
       });
@@ -557,7 +558,7 @@ EventMapping FiniteSeries(const SeriesFacts& facts) {
     mapping.reason = kNothingLeft;
     return mapping;
   }
-  return OneTimeLines(std::move(instances));
+  return OneTimeLines(std::move(instances), clock);
 }
 
 std::string ExceptionsText(std::size_t leftOut, std::size_t moved) {
@@ -669,7 +670,7 @@ EventMapping EndlessSeries(const SeriesFacts& facts, const MappingContext& conte
     extra.push_back(added);
   }
   if (!extra.empty()) {
-    EventMapping once = OneTimeLines(std::move(extra));
+    EventMapping once = OneTimeLines(std::move(extra), context.clock);
     mapping.events.insert(mapping.events.end(), once.events.begin(), once.events.end());
   }
   return mapping;
@@ -771,7 +772,8 @@ EventMapping MapEvent(const EventProperties& event, const std::vector<EventPrope
 
   const bool endless = std::any_of(facts.rules.begin(), facts.rules.end(),
                                    [](const auto& r) { return !IsFinite(r); });
-  EventMapping result = endless ? EndlessSeries(facts, context) : FiniteSeries(facts);
+  EventMapping result =
+      endless ? EndlessSeries(facts, context) : FiniteSeries(facts, context.clock);
   result.textChanged = mapping.textChanged;
   if (!result.reason.empty()) result.events.clear();
   return result;

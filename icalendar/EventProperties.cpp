@@ -27,7 +27,7 @@ enum class Read {
 // The read properties, in the order of EventText::written; one of them that
 // libical could not read skips the event.
 struct ReadProperty {
-  const char* name;
+  std::string_view name;
   icalproperty_kind kind;
   Read read;
 };
@@ -297,7 +297,7 @@ const char* UnreadableProperty(icalcomponent* vevent, const EventText& event) {
   for (std::size_t i = 0; i < kReadProperties.size(); ++i) {
     const auto kept =
         static_cast<std::size_t>(icalcomponent_count_properties(vevent, kReadProperties[i].kind));
-    if (kept < event.written[i]) return kReadProperties[i].name;
+    if (kept < event.written[i]) return kReadProperties[i].name.data();
   }
   return nullptr;
 }

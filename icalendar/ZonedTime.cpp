@@ -160,6 +160,34 @@ bool LocalClock::Look(const Stretch& stretch, std::int64_t second, Probe&& probe
   return true;
 }
 
+int LocalClock::ZoneOffset(const icaltimezone* zone, std::int64_t wallSecond) {
+  auto* icalZone = const_cast<icaltimezone*>(zone);
+  const auto probe = [icalZone](std::int64_t second, int& offset) {
+    icaltimetype at = WallAt(second);
+    int daylight = 0;
+    offset = icaltimezone_get_utc_offset(icalZone, &at, &daylight);
+    return true;
+  };
+  if (zone != lastZone_) {
+    lastZone_ = zone;
+    lastZoneOffsets_ = &zones_[zone];
+  }
+  int offset = 0;
+  Offset(*lastZoneOffsets_, wallSecond, probe, offset);
+  return offset;
+}
+
+std::int64_t LocalClock::InstantOf(const icaltimetype& wall, const icaltimezone* zone) {
+  if (zone == nullptr || zone == icaltimezone_get_utc_timezone() || wall.is_date ||
+      !IsRealTime(wall)) {
+    return bn::InstantOf(wall, zone);
+  }
+  const std::int64_t wallSecond =
+      (DateToJulian(wall.month, wall.day, wall.year) - kJulian01011970) * kSecondsPerDay +
+      wall.hour * 3600 + wall.minute * 60 + wall.second;
+  return wallSecond - ZoneOffset(zone, wallSecond);
+}
+
 std::optional<LocalMoment> LocalClock::ToLocal(const icaltimetype& wall, const icaltimezone* zone) {
   if (zone == nullptr || wall.is_date || !IsRealTime(wall)) return bn::ToLocal(wall, zone);
   return ToLocal(DateToJulian(wall.month, wall.day, wall.year), wall, zone);
@@ -175,17 +203,7 @@ std::optional<LocalMoment> LocalClock::ToLocal(JulianDay day, const icaltimetype
   if (zone == nullptr || timeOfDay.is_date || day < kFirstDay || day > kLastDay) return direct();
   const std::int64_t wallSecond = (day - kJulian01011970) * kSecondsPerDay + timeOfDay.hour * 3600 +
                                   timeOfDay.minute * 60 + timeOfDay.second;
-  int zoneOffset = 0;
-  if (zone != icaltimezone_get_utc_timezone()) {
-    auto* icalZone = const_cast<icaltimezone*>(zone);
-    const auto probe = [icalZone](std::int64_t second, int& offset) {
-      icaltimetype at = WallAt(second);
-      int daylight = 0;
-      offset = icaltimezone_get_utc_offset(icalZone, &at, &daylight);
-      return true;
-    };
-    Offset(zones_[zone], wallSecond, probe, zoneOffset);
-  }
+  const int zoneOffset = zone != icaltimezone_get_utc_timezone() ? ZoneOffset(zone, wallSecond) : 0;
   const std::int64_t instant = wallSecond - zoneOffset;
   int localOffset = 0;
   if (!Offset(local_, instant, LocalOffset, localOffset)) return direct();

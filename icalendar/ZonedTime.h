@@ -58,6 +58,8 @@ std::optional<LocalMoment> ToLocal(const icaltimetype& wall, const icaltimezone*
 class LocalClock {
  public:
   std::optional<LocalMoment> ToLocal(const icaltimetype& wall, const icaltimezone* zone);
+  // InstantOf, looked up the same way.
+  std::int64_t InstantOf(const icaltimetype& wall, const icaltimezone* zone);
   // The same for the wall time of `timeOfDay` on `day`.
   std::optional<LocalMoment> ToLocal(JulianDay day, const icaltimetype& timeOfDay,
                                      const icaltimezone* zone);
@@ -81,11 +83,15 @@ class LocalClock {
 
   template <typename Probe>
   static bool Offset(Offsets& offsets, std::int64_t second, Probe&& probe, int& offset);
+  // The offset of `zone` (not UTC) at a wall time, in seconds since 1970.
+  int ZoneOffset(const icaltimezone* zone, std::int64_t wallSecond);
   template <typename Probe>
   static bool Look(const Stretch& stretch, std::int64_t second, Probe&& probe, int& offset);
 
   std::unordered_map<const icaltimezone*, Offsets> zones_;  // by wall second
-  Offsets local_;                                           // by second since 1970
+  const icaltimezone* lastZone_ = nullptr;
+  Offsets* lastZoneOffsets_ = nullptr;
+  Offsets local_;  // by second since 1970
 };
 
 }  // namespace bn

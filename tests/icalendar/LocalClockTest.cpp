@@ -1,8 +1,8 @@
-// The looked-up conversion of many occurrences must give exactly what the
-// direct one gives: every zone against every local clock, on times dense
-// enough that each stretch's changes are looked up, and across the changes
-// to and from summer time, half-hour ones, a clock with leap seconds, one
-// without zone files, and years before and after the zones' rules.
+// The looked-up conversions of many occurrences (to local time, and to the
+// instant) must give exactly what the direct ones give: every zone against every local clock, on
+// times dense enough that each stretch's changes are looked up, and across the changes to and from
+// summer time, half-hour ones, a clock with leap seconds, one without zone files, and years before
+// and after the zones' rules.
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ TEST(LocalClockTest, GivesWhatTheDirectConversionGivesForEveryZoneAndClock) {
       for (const icaltimetype& t : times) {
         const std::optional<LocalMoment> direct = ToLocal(t, zone);
         const std::optional<LocalMoment> fast = looked.ToLocal(t, zone);
-        if (direct != fast && ++wrong <= 3) {
+        if ((direct != fast || InstantOf(t, zone) != looked.InstantOf(t, zone)) && ++wrong <= 3) {
           ADD_FAILURE() << icaltimezone_get_tzid(const_cast<icaltimezone*>(zone)) << " "
                         << icaltime_as_ical_string(t) << ": " << Text(direct) << " against "
                         << Text(fast);
