@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <tuple>
 #include <unordered_map>
 
 #include "icalendar/CalendarText.h"
@@ -63,27 +64,68 @@ bool IsTameZone(icalcomponent* zone) {
   return true;
 }
 
-// The versions of one UID: the master with the highest SEQUENCE (the later
-// on a tie), and for each changed occurrence its highest version.
-struct UidGroup {
-  std::size_t master = SIZE_MAX;
-  std::unordered_map<std::uint64_t, std::size_t> changes;  // RECURRENCE-ID -> component
-};
-
 bool Supersedes(const ComponentSpan& newer, const ComponentSpan& older) {
   return newer.sequence >= older.sequence;
 }
 
-std::unordered_map<std::uint64_t, UidGroup> GroupByUid(const std::vector<ComponentSpan>& spans) {
-  std::unordered_map<std::uint64_t, UidGroup> groups;
+// Which events stand, by UID: of the versions of a series (or of one changed
+// occurrence of it) the one with the highest SEQUENCE, the later on a tie;
+// the changed occurrences of a series go with it, and stand alone only where
+// the series is not in the file.
+struct VersionPlan {
+  std::vector<bool> superseded;  // by component: another version stands for it
+  // By series: its changed occurrences, in file order.
+  std::unordered_map<std::size_t, std::vector<std::size_t>> changes;
+};
+
+VersionPlan PlanVersions(const std::vector<ComponentSpan>& spans) {
+  struct Version {
+    std::uint64_t uid, recurrenceId;
+    std::size_t index;
+  };
+  // Sorted, the versions of a UID and of each of its occurrences stand
+  // together, in file order: a pass over them is all it takes.
+  std::vector<Version> versions;
   for (std::size_t i = 0; i < spans.size(); ++i) {
     const ComponentSpan& span = spans[i];
-    if (span.kind != ComponentKind::kEvent || span.uid == 0) continue;
-    UidGroup& group = groups[span.uid];
-    std::size_t& slot = span.recurrenceId == 0 ? group.master : group.changes[span.recurrenceId];
-    if (slot == SIZE_MAX || Supersedes(span, spans[slot])) slot = i;
+    if (span.kind == ComponentKind::kEvent && span.uid != 0) {
+      versions.push_back({span.uid, span.recurrenceId, i});
+    }
   }
-  return groups;
+  std::sort(versions.begin(), versions.end(), [](const Version& a, const Version& b) {
+    return std::tie(a.uid, a.recurrenceId, a.index) < std::tie(b.uid, b.recurrenceId, b.index);
+  });
+  VersionPlan plan;
+  plan.superseded.assign(spans.size(), false);
+  for (std::size_t first = 0; first < versions.size();) {
+    std::size_t master = SIZE_MAX;
+    std::vector<std::size_t> changed;
+    std::size_t next = first;
+    for (; next < versions.size() && versions[next].uid == versions[first].uid;) {
+      const std::uint64_t occurrence = versions[next].recurrenceId;
+      std::size_t standing = versions[next].index;
+      for (; next < versions.size() && versions[next].uid == versions[first].uid &&
+             versions[next].recurrenceId == occurrence;
+           ++next) {
+        const std::size_t index = versions[next].index;
+        if (Supersedes(spans[index], spans[standing])) {
+          plan.superseded[standing] = true;
+          standing = index;
+        } else {
+          plan.superseded[index] = true;
+        }
+      }
+      plan.superseded[standing] = false;
+      (occurrence == 0 ? master : changed.emplace_back()) = standing;
+    }
+    if (master != SIZE_MAX && !changed.empty()) {
+      for (const std::size_t index : changed) plan.superseded[index] = true;
+      std::sort(changed.begin(), changed.end());
+      plan.changes.emplace(master, std::move(changed));
+    }
+    first = next;
+  }
+  return plan;
 }
 
 class Importer {
@@ -101,7 +143,8 @@ class Importer {
     for (const ComponentSpan& span : layout.components) {
       if (span.kind == ComponentKind::kTimeZone) AddZone(span);
     }
-    const auto groups = GroupByUid(layout.components);
+    const VersionPlan plan = PlanVersions(layout.components);
+    const std::vector<std::size_t> none;
     for (std::size_t i = 0; i < layout.components.size(); ++i) {
       const ComponentSpan& span = layout.components[i];
       if (span.kind == ComponentKind::kTimeZone) continue;
@@ -110,19 +153,9 @@ class Importer {
         Skip(component ? SummaryOf(component.get()) : "", ReasonToSkip(span.kind));
         continue;
       }
-      const UidGroup* group = nullptr;
-      if (span.uid != 0) group = &groups.at(span.uid);
-      std::vector<std::size_t> changes;
-      if (group != nullptr) {
-        if (span.recurrenceId == 0) {
-          if (group->master != i) continue;  // an older version
-          for (const auto& [id, index] : group->changes) changes.push_back(index);
-          std::sort(changes.begin(), changes.end());
-        } else if (group->master != SIZE_MAX || group->changes.at(span.recurrenceId) != i) {
-          continue;  // applied to its series, or an older version
-        }
-      }
-      ImportEvent(layout.components, span, changes);
+      if (plan.superseded[i]) continue;
+      const auto changes = plan.changes.find(i);
+      ImportEvent(layout.components, span, changes != plan.changes.end() ? changes->second : none);
       if (release_) release_(span.end);
     }
   }

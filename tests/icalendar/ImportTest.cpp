@@ -280,6 +280,15 @@ TEST(ImportTest, VersionsAndCancellations) {
            Event("UID:v\r\nSEQUENCE:0\r\n" + kDay + "SUMMARY:First\r\n") +
            Event("UID:v\r\nSEQUENCE:1\r\n" + kDay + "SUMMARY:Second\r\n"),
        {" O01042021               Third"}},
+      {"a changed occurrence counts in its highest version, before or after its series",
+       Event("UID:w\r\nSEQUENCE:1\r\nRECURRENCE-ID:20210105T090000\r\n"
+             "DTSTART:20210110T140000\r\nSUMMARY:Late\r\n") +
+           Event("UID:w\r\nDTSTART:20210104T090000\r\nRRULE:FREQ=DAILY;COUNT=3\r\n"
+                 "SUMMARY:Camp\r\n") +
+           Event("UID:w\r\nRECURRENCE-ID:20210105T090000\r\nDTSTART:20210109T140000\r\n"
+                 "SUMMARY:Early\r\n"),
+       {"TO01042021           0900Camp", "TO01062021           0900Camp",
+        "TO01102021           1400Late"}},
       {"a cancelled later version removes",
        Event("UID:c\r\n" + kDay + "SUMMARY:Lunch\r\n") +
            Event("UID:c\r\nSEQUENCE:1\r\nSTATUS:CANCELLED\r\n" + kDay + "SUMMARY:Lunch\r\n"),
