@@ -108,6 +108,14 @@ int JulianDayOfWeek(JulianDay jd) {
 std::string JulianToDateText(JulianDay jd, DateForm /*form*/) {
   int month = 0, day = 0, year = 0;
   JulianToDate(jd, month, day, year);
+  // Written digit by digit: imports and reports write a date for every line.
+  if (month >= 1 && month <= 12 && day >= 1 && day <= 31 && year >= 0 && year <= 9999) {
+    const auto digit = [](int n) { return static_cast<char>('0' + n % 10); };
+    return {digit(month / 10),  digit(month),      '/',
+            digit(day / 10),    digit(day),        '/',
+            digit(year / 1000), digit(year / 100), digit(year / 10),
+            digit(year)};
+  }
   char buf[32];
   std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", month, day, year);
   return buf;
