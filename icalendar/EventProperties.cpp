@@ -67,8 +67,14 @@ std::string_view NameOf(std::string_view line) {
 // The read property a name stands for, in any case; `exact` tells whether
 // it was written in upper case.
 Read ReadOf(std::string_view name, bool& exact) {
+  // Most lines are none of them; their first letter tells at once.
+  if (name.empty()) return Read::kNone;
+  const char first = AsciiUpper(name[0]);
+  if (first != 'D' && first != 'R' && first != 'E' && first != 'S' && first != 'U') {
+    return Read::kNone;
+  }
   for (const ReadProperty& p : kReadProperties) {
-    if (SameIgnoringCase(name, p.name)) {
+    if (p.name[0] == first && SameIgnoringCase(name, p.name)) {
       exact = name == p.name;
       return p.read;
     }
