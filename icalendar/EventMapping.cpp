@@ -385,8 +385,13 @@ Misses MissesOf(const LinePattern& line, const std::vector<LocalMoment>& moments
 }
 
 std::set<int> WeekdaysOf(const std::vector<LocalMoment>& moments) {
+  // Gathered as bits: a series has hundreds of moments and seven weekdays.
+  unsigned days = 0;
+  for (const LocalMoment& m : moments) days |= 1u << JulianDayOfWeek(m.day);
   std::set<int> weekdays;
-  for (const LocalMoment& m : moments) weekdays.insert(JulianDayOfWeek(m.day));
+  for (int weekday = 0; weekday < 7; ++weekday) {
+    if ((days >> weekday & 1u) != 0) weekdays.insert(weekday);
+  }
   return weekdays;
 }
 

@@ -45,25 +45,6 @@ constexpr std::array<ReadProperty, kReadPropertyCount> kReadProperties = {{
     {"SEQUENCE", ICAL_SEQUENCE_PROPERTY, Read::kSequence},
 }};
 
-char AsciiUpper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiUpper(a[i]) != b[i]) return false;
-  }
-  return true;
-}
-
-// The name of a content line as written: up to its first ';' or ':'.
-std::string_view NameOf(std::string_view line) {
-  std::size_t end = 0;
-  while (end < line.size() && line[end] != ';' && line[end] != ':') ++end;
-  return line.substr(0, end);
-}
-
 // The read property a name stands for, in any case; `exact` tells whether
 // it was written in upper case.
 Read ReadOf(std::string_view name, bool& exact) {
@@ -74,7 +55,7 @@ Read ReadOf(std::string_view name, bool& exact) {
     return Read::kNone;
   }
   for (const ReadProperty& p : kReadProperties) {
-    if (p.name[0] == first && SameIgnoringCase(name, p.name)) {
+    if (p.name[0] == first && EqualsIgnoringAsciiCase(name, p.name)) {
       exact = name == p.name;
       return p.read;
     }
@@ -325,12 +306,14 @@ std::optional<EventProperties> ReadPlainEvent(std::string_view componentText) {
   ContentLines lines(componentText);
   while (lines.Next()) {
     const std::string_view line = lines.line();
-    const std::string_view name = NameOf(line);
-    if (SameIgnoringCase(name, "BEGIN")) {
+    const std::string_view name = ContentLineNameAsWritten(line);
+    if (name.empty()) continue;
+    const char first = AsciiUpper(name[0]);
+    if (first == 'B' && EqualsIgnoringAsciiCase(name, "BEGIN")) {
       ++depth;
       continue;
     }
-    if (SameIgnoringCase(name, "END")) {
+    if (first == 'E' && EqualsIgnoringAsciiCase(name, "END")) {
       --depth;
       continue;
     }
