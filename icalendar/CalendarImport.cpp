@@ -252,6 +252,18 @@ namespace {
 constexpr char kHolidayClass = 'P';
 constexpr char kYearlyClass = 'Y';
 constexpr std::size_t kClassColumn = 1;
+// A file whose lines take up to this many bytes is kept while it is read.
+constexpr std::size_t kFewFileBytes = 1 << 20;
+
+// Each line of `text`, whose lines are each LF ended.
+template <typename Each>
+void ForEachLineOf(std::string_view text, Each&& each) {
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    each(text.substr(0, end));
+    text.remove_prefix(end + 1);
+  }
+}
 
 // The imported line that starts at `line`, up to its line end (imported
 // lines hold no CR), which comes within `longest` bytes.
@@ -266,16 +278,8 @@ void CountUp(std::uint32_t& count) {
 
 }  // namespace
 
-LinesAlreadyThere::LinesAlreadyThere(const JoinedLines& lines) : longest_(lines.Longest()) {
-  // At most three quarters full, so that a search ends soon.
-  std::size_t size = 16;
-  while (size < lines.Count() + lines.Count() / 3 + 1) size *= 2;
-  slots_.resize(size);
-  lines.ForEach([&](std::string_view line) {
-    Slot* slot = Find(line);
-    if (slot->line == nullptr) slot->line = line.data();
-  });
-}
+LinesAlreadyThere::LinesAlreadyThere(const JoinedLines& lines)
+    : lines_(lines), longest_(lines.Longest()) {}
 
 LinesAlreadyThere::Slot* LinesAlreadyThere::Find(std::string_view line) {
   const std::size_t mask = slots_.size() - 1;
@@ -286,6 +290,27 @@ LinesAlreadyThere::Slot* LinesAlreadyThere::Find(std::string_view line) {
 }
 
 void LinesAlreadyThere::Count(std::string_view fileLine) {
+  if (tabled_) return CountInTable(fileLine);
+  if (few_.size() + fileLine.size() < kFewFileBytes) {
+    few_.append(fileLine).push_back('\n');
+    return;
+  }
+  // The file is no small one: the table over the import's lines takes it.
+  // At most three quarters full, so that a search ends soon.
+  std::size_t size = 16;
+  while (size < lines_.Count() + lines_.Count() / 3 + 1) size *= 2;
+  slots_.resize(size);
+  lines_.ForEach([&](std::string_view line) {
+    Slot* slot = Find(line);
+    if (slot->line == nullptr) slot->line = line.data();
+  });
+  tabled_ = true;
+  ForEachLineOf(few_, [&](std::string_view line) { CountInTable(line); });
+  few_ = std::string();
+  CountInTable(fileLine);
+}
+
+void LinesAlreadyThere::CountInTable(std::string_view fileLine) {
   if (fileLine.size() > longest_) return;
   Slot* same = Find(fileLine);
   if (same->line != nullptr) CountUp(same->inFile);
@@ -298,7 +323,45 @@ void LinesAlreadyThere::Count(std::string_view fileLine) {
   }
 }
 
+std::size_t LinesAlreadyThere::DropFew(JoinedLines& lines) {
+  // Each of the file's lines, and the yearly form of each holiday line.
+  struct Counts {
+    std::uint32_t inFile = 0, holidays = 0;
+  };
+  std::unordered_map<std::string_view, Counts> counts;
+  std::string yearly;
+  yearly.reserve(few_.size());  // never moves: the table's keys point into it
+  ForEachLineOf(few_, [&](std::string_view line) {
+    CountUp(counts[line].inFile);
+    if (line.size() > kClassColumn && line[0] == ' ' && line[kClassColumn] == kHolidayClass) {
+      const std::size_t at = yearly.size();
+      yearly.append(line);
+      yearly[at + kClassColumn] = kYearlyClass;
+      CountUp(counts[std::string_view(yearly).substr(at, line.size())].holidays);
+    }
+  });
+  std::vector<bool> keep;
+  keep.reserve(lines.Count());
+  std::size_t dropped = 0;
+  lines.ForEach([&](std::string_view line) {
+    const auto found = counts.find(line);
+    std::uint32_t* there = nullptr;
+    if (found != counts.end()) {
+      there = found->second.inFile > 0 ? &found->second.inFile : &found->second.holidays;
+    }
+    keep.push_back(there == nullptr || *there == 0);
+    if (there != nullptr && *there > 0) {
+      --*there;
+      ++dropped;
+    }
+  });
+  few_ = std::string();
+  if (dropped > 0) lines.KeepOnly(keep);
+  return dropped;
+}
+
 std::size_t LinesAlreadyThere::DropFrom(JoinedLines& lines) {
+  if (!tabled_) return few_.empty() ? 0 : DropFew(lines);
   std::vector<bool> keep;
   keep.reserve(lines.Count());
   std::size_t dropped = 0;

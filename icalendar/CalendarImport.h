@@ -82,7 +82,10 @@ CalendarImport ImportCalendar(std::string_view text, const ImportOptions& option
 // twice takes two of it. An exported holiday comes back as a yearly event
 // without a time: the holiday line of the same day and text is that event.
 // The file's lines are counted one by one as they are read, so that the file
-// is never held; what is held is a small table over the import's lines.
+// is never held; what is held is a small table over the import's lines. A
+// file of few lines (the common case, and an empty one) is kept instead and
+// the import's lines looked up in a table of its lines, which stays in the
+// cache where one of the import's lines would not.
 class LinesAlreadyThere {
  public:
   // `lines` must stay as they are until DropFrom.
@@ -106,7 +109,12 @@ class LinesAlreadyThere {
     std::uint32_t holidays = 0;  // the file's holiday lines of this yearly line
   };
   Slot* Find(std::string_view line);
+  void CountInTable(std::string_view fileLine);
+  std::size_t DropFew(JoinedLines& lines);
 
+  const JoinedLines& lines_;
+  std::string few_;      // the file's lines while they are few, each LF ended
+  bool tabled_ = false;  // the table over the import's lines is made
   std::vector<Slot> slots_;
   std::size_t longest_ = 0;
   std::string holiday_;  // the yearly form of a holiday line of the file

@@ -473,12 +473,19 @@ TEST(ImportTest, LinesAlreadyInTheFileAreNotAddedAgain) {
        {" O0101                   New Year's Day", " M01                     New Year's Day"},
        {" O0101                   New Year's Day", " M01                     New Year's Day"}},
   };
+  // A small file is looked up one way, a large one the other: each case
+  // again after lines of the file that match nothing, over a megabyte.
+  std::string large;
+  for (int i = 0; i < 40000; ++i)
+    large += " O01011999               pad " + std::to_string(i) + "\r\n";
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const NewEntries fresh = DropEntriesAlreadyThere(joined(c.imported), c.file);
-    EXPECT_EQ(icaltest::Strings(fresh.lines), c.added);
-    EXPECT_EQ(fresh.lines.Count(), c.added.size());
-    EXPECT_EQ(fresh.alreadyThere, c.imported.size() - c.added.size());
+    for (const std::string& before : {std::string(), large}) {
+      SCOPED_TRACE(std::string(c.what) + (before.empty() ? "" : ", in a large file"));
+      const NewEntries fresh = DropEntriesAlreadyThere(joined(c.imported), before + c.file);
+      EXPECT_EQ(icaltest::Strings(fresh.lines), c.added);
+      EXPECT_EQ(fresh.lines.Count(), c.added.size());
+      EXPECT_EQ(fresh.alreadyThere, c.imported.size() - c.added.size());
+    }
   }
 }
 
