@@ -111,53 +111,66 @@ std::optional<LocalMoment> ToLocal(const icaltimetype& wall, const icaltimezone*
 
 template <typename Probe>
 bool LocalClock::Offset(Offsets& offsets, std::int64_t second, Probe&& probe, int& offset) {
+  // Times asked one after another mostly fall between the same two changes.
+  if (second >= offsets.sameFrom && second < offsets.sameTo) {
+    offset = offsets.sameOffset;
+    return true;
+  }
   const std::int64_t key = second >> kStretchBits;
-  if (offsets.last != nullptr && offsets.lastKey == key) {
-    return Look(*offsets.last, second, probe, offset);
-  }
-  auto found = offsets.stretches.find(key);
-  if (found == offsets.stretches.end()) {
-    if (++offsets.asked[key] < kAskedBeforeLookup) return probe(second, offset);
-    offsets.asked.erase(key);
-    Stretch stretch;
-    const std::int64_t begin = key << kStretchBits, end = (key + 1) << kStretchBits;
-    int before = 0;
-    stretch.lookedUp = probe(begin, before);
-    stretch.first = before;
-    for (std::int64_t at = begin; stretch.lookedUp && at < end;) {
-      const std::int64_t next = std::min(at + kProbeEvery, end);
-      int after = 0;
-      stretch.lookedUp = probe(next, after);
-      if (stretch.lookedUp && after != before) {
-        // The first second with the new offset.
-        std::int64_t low = at, high = next;
-        while (stretch.lookedUp && high - low > 1) {
-          const std::int64_t middle = low + (high - low) / 2;
-          int there = 0;
-          stretch.lookedUp = probe(middle, there) && (there == before || there == after);
-          (there == after ? high : low) = middle;
-        }
-        stretch.changes.emplace_back(high, after);
-        before = after;
-      }
-      at = next;
+  const Stretch* stretch = offsets.lastKey == key ? offsets.last : nullptr;
+  if (stretch == nullptr) {
+    auto found = offsets.stretches.find(key);
+    if (found == offsets.stretches.end()) {
+      if (++offsets.asked[key] < kAskedBeforeLookup) return probe(second, offset);
+      offsets.asked.erase(key);
+      found = offsets.stretches.emplace(key, FindChanges(key, probe)).first;
     }
-    found = offsets.stretches.emplace(key, std::move(stretch)).first;
+    offsets.lastKey = key;
+    stretch = offsets.last = &found->second;
   }
-  offsets.lastKey = key;
-  offsets.last = &found->second;
-  return Look(found->second, second, probe, offset);
+  if (!stretch->lookedUp) return probe(second, offset);
+  std::int64_t from = key << kStretchBits, to = (key + 1) << kStretchBits;
+  offset = stretch->first;
+  for (const auto& [at, value] : stretch->changes) {
+    if (second < at) {
+      to = at;
+      break;
+    }
+    offset = value;
+    from = at;
+  }
+  offsets.sameFrom = from;
+  offsets.sameTo = to;
+  offsets.sameOffset = offset;
+  return true;
 }
 
 template <typename Probe>
-bool LocalClock::Look(const Stretch& stretch, std::int64_t second, Probe&& probe, int& offset) {
-  if (!stretch.lookedUp) return probe(second, offset);
-  offset = stretch.first;
-  for (const auto& [from, value] : stretch.changes) {
-    if (second < from) break;
-    offset = value;
+LocalClock::Stretch LocalClock::FindChanges(std::int64_t key, Probe&& probe) {
+  Stretch stretch;
+  const std::int64_t begin = key << kStretchBits, end = (key + 1) << kStretchBits;
+  int before = 0;
+  stretch.lookedUp = probe(begin, before);
+  stretch.first = before;
+  for (std::int64_t at = begin; stretch.lookedUp && at < end;) {
+    const std::int64_t next = std::min(at + kProbeEvery, end);
+    int after = 0;
+    stretch.lookedUp = probe(next, after);
+    if (stretch.lookedUp && after != before) {
+      // The first second with the new offset.
+      std::int64_t low = at, high = next;
+      while (stretch.lookedUp && high - low > 1) {
+        const std::int64_t middle = low + (high - low) / 2;
+        int there = 0;
+        stretch.lookedUp = probe(middle, there) && (there == before || there == after);
+        (there == after ? high : low) = middle;
+      }
+      stretch.changes.emplace_back(high, after);
+      before = after;
+    }
+    at = next;
   }
-  return true;
+  return stretch;
 }
 
 int LocalClock::ZoneOffset(const icaltimezone* zone, std::int64_t wallSecond) {

@@ -79,6 +79,9 @@ class LocalClock {
     // The stretch asked last, which the next time is most often in.
     std::int64_t lastKey = 0;
     const Stretch* last = nullptr;
+    // The seconds between the two changes around the time asked last.
+    std::int64_t sameFrom = 0, sameTo = 0;
+    int sameOffset = 0;
   };
 
   template <typename Probe>
@@ -86,7 +89,7 @@ class LocalClock {
   // The offset of `zone` (not UTC) at a wall time, in seconds since 1970.
   int ZoneOffset(const icaltimezone* zone, std::int64_t wallSecond);
   template <typename Probe>
-  static bool Look(const Stretch& stretch, std::int64_t second, Probe&& probe, int& offset);
+  static Stretch FindChanges(std::int64_t key, Probe&& probe);
 
   std::unordered_map<const icaltimezone*, Offsets> zones_;  // by wall second
   const icaltimezone* lastZone_ = nullptr;
