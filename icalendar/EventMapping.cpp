@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <variant>
 
 #include "icalendar/CalendarImport.h"
@@ -338,6 +339,9 @@ std::vector<ReminderEvent> EventsOf(const LinePattern& line, JulianDay near,
 std::vector<LocalMoment> Sample(const Pattern& pattern, const Zoned& start,
                                 const icaltimetype& from, int years, LocalClock& clock) {
   std::vector<LocalMoment> moments;
+  moments.reserve(pattern.repeat == Repeat::kMonthly || pattern.repeat == Repeat::kYearly
+                      ? static_cast<std::size_t>(years) * 12
+                      : static_cast<std::size_t>(years) * 366);
   const JulianDay first = std::max(DateToJulian(start.wall.month, start.wall.day, start.wall.year),
                                    DateToJulian(from.month, from.day, from.year));
   int m = 0, d = 0, y = 0;
@@ -405,7 +409,7 @@ icaltimetype WallOfDay(JulianDay day, const icaltimetype& like) {
 struct SeriesFacts {
   Zoned start;
   std::int64_t length = 0;
-  std::vector<icalrecurrencetype> rules;
+  std::span<const icalrecurrencetype> rules;  // the event's own
   std::vector<Instance> added;  // RDATEs and changed occurrences on their new day
   std::vector<Zoned> leftOut;   // EXDATEs and cancelled occurrences
   std::vector<Zoned> replaced;  // occurrences that a changed one stands for
@@ -749,7 +753,7 @@ EventMapping MapEvent(const EventProperties& event, const std::vector<EventPrope
   facts.length = std::get<std::int64_t>(length);
   facts.text = ToReminderText(event.summary, kTextWidth);
   mapping.textChanged = facts.text.changed;
-  facts.rules = event.rules;
+  facts.rules = event.rules;  // a view: a rule is kilobytes
   for (const TimeProperty& rdate : event.added) {
     const auto read = ReadTime(rdate, "RDATE", context);
     if (auto* reason = std::get_if<std::string>(&read)) {

@@ -159,6 +159,15 @@ bool ReadOneTime(const Parameters& parameters, std::string_view value,
 // A text as libical gives it: \n, \N, \\, \; and \, unescaped. Control
 // characters and other escapes are libical's to read.
 bool Unescape(std::string_view text, std::string& out) {
+  const auto special = [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7f || c == '\\';
+  };
+  // Most texts hold no escape: taken whole.
+  if (std::none_of(text.begin(), text.end(), special)) {
+    out.assign(text);
+    return true;
+  }
   out.clear();
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
