@@ -346,11 +346,16 @@ std::vector<LocalMoment> Sample(const Pattern& pattern, const Zoned& start,
                                    DateToJulian(from.month, from.day, from.year));
   int m = 0, d = 0, y = 0;
   JulianToDate(first, m, d, y);
+  LocalClock::Span same;
   ForEachRuleDay(pattern.repeat, start.wall.month, start.wall.day, pattern.weekdays, first,
                  DateToJulian(m, 1, std::min(y + years, kLastImportYear)), [&](JulianDay day) {
-                   if (const auto local = clock.ToLocal(day, start.wall, start.zone)) {
-                     moments.push_back(*local);
-                   }
+                   // Between two changes of either clock every occurrence
+                   // moves alike: only one at each change is converted.
+                   const std::int64_t wall = LocalClock::WallSecond(day, start.wall);
+                   const auto local = same.Holds(wall)
+                                          ? same.At(wall)
+                                          : clock.ToLocal(day, start.wall, start.zone, same);
+                   if (local) moments.push_back(*local);
                    return true;
                  });
   return moments;
@@ -410,9 +415,9 @@ struct SeriesFacts {
   Zoned start;
   std::int64_t length = 0;
   std::span<const icalrecurrencetype> rules;  // the event's own
-  std::vector<Instance> added;  // RDATEs and changed occurrences on their new day
-  std::vector<Zoned> leftOut;   // EXDATEs and cancelled occurrences
-  std::vector<Zoned> replaced;  // occurrences that a changed one stands for
+  std::vector<Instance> added;                // RDATEs and changed occurrences on their new day
+  std::vector<Zoned> leftOut;                 // EXDATEs and cancelled occurrences
+  std::vector<Zoned> replaced;                // occurrences that a changed one stands for
   ReminderText text;
 };
 

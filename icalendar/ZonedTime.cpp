@@ -110,12 +110,16 @@ std::optional<LocalMoment> ToLocal(const icaltimetype& wall, const icaltimezone*
 }
 
 template <typename Probe>
-bool LocalClock::Offset(Offsets& offsets, std::int64_t second, Probe&& probe, int& offset) {
+bool LocalClock::Offset(Offsets& offsets, std::int64_t second, Probe&& probe, int& offset,
+                        std::int64_t& from, std::int64_t& to) {
   // Times asked one after another mostly fall between the same two changes.
   if (second >= offsets.sameFrom && second < offsets.sameTo) {
     offset = offsets.sameOffset;
+    from = offsets.sameFrom;
+    to = offsets.sameTo;
     return true;
   }
+  from = to = 0;
   const std::int64_t key = second >> kStretchBits;
   const Stretch* stretch = offsets.lastKey == key ? offsets.last : nullptr;
   if (stretch == nullptr) {
@@ -129,7 +133,8 @@ bool LocalClock::Offset(Offsets& offsets, std::int64_t second, Probe&& probe, in
     stretch = offsets.last = &found->second;
   }
   if (!stretch->lookedUp) return probe(second, offset);
-  std::int64_t from = key << kStretchBits, to = (key + 1) << kStretchBits;
+  from = key << kStretchBits;
+  to = (key + 1) << kStretchBits;
   offset = stretch->first;
   for (const auto& [at, value] : stretch->changes) {
     if (second < at) {
@@ -173,7 +178,8 @@ LocalClock::Stretch LocalClock::FindChanges(std::int64_t key, Probe&& probe) {
   return stretch;
 }
 
-int LocalClock::ZoneOffset(const icaltimezone* zone, std::int64_t wallSecond) {
+int LocalClock::ZoneOffset(const icaltimezone* zone, std::int64_t wallSecond, std::int64_t& from,
+                           std::int64_t& to) {
   auto* icalZone = const_cast<icaltimezone*>(zone);
   const auto probe = [icalZone](std::int64_t second, int& offset) {
     icaltimetype at = WallAt(second);
@@ -186,7 +192,7 @@ int LocalClock::ZoneOffset(const icaltimezone* zone, std::int64_t wallSecond) {
     lastZoneOffsets_ = &zones_[zone];
   }
   int offset = 0;
-  Offset(*lastZoneOffsets_, wallSecond, probe, offset);
+  Offset(*lastZoneOffsets_, wallSecond, probe, offset, from, to);
   return offset;
 }
 
@@ -198,7 +204,8 @@ std::int64_t LocalClock::InstantOf(const icaltimetype& wall, const icaltimezone*
   const std::int64_t wallSecond =
       (DateToJulian(wall.month, wall.day, wall.year) - kJulian01011970) * kSecondsPerDay +
       wall.hour * 3600 + wall.minute * 60 + wall.second;
-  return wallSecond - ZoneOffset(zone, wallSecond);
+  std::int64_t from = 0, to = 0;
+  return wallSecond - ZoneOffset(zone, wallSecond, from, to);
 }
 
 std::optional<LocalMoment> LocalClock::ToLocal(const icaltimetype& wall, const icaltimezone* zone) {
@@ -208,23 +215,53 @@ std::optional<LocalMoment> LocalClock::ToLocal(const icaltimetype& wall, const i
 
 std::optional<LocalMoment> LocalClock::ToLocal(JulianDay day, const icaltimetype& timeOfDay,
                                                const icaltimezone* zone) {
-  const auto direct = [&] {
-    icaltimetype wall = timeOfDay;
-    JulianToDate(day, wall.month, wall.day, wall.year);
-    return bn::ToLocal(wall, zone);
-  };
-  if (zone == nullptr || timeOfDay.is_date || day < kFirstDay || day > kLastDay) return direct();
-  const std::int64_t wallSecond = (day - kJulian01011970) * kSecondsPerDay + timeOfDay.hour * 3600 +
-                                  timeOfDay.minute * 60 + timeOfDay.second;
-  const int zoneOffset = zone != icaltimezone_get_utc_timezone() ? ZoneOffset(zone, wallSecond) : 0;
-  const std::int64_t instant = wallSecond - zoneOffset;
-  int localOffset = 0;
-  if (!Offset(local_, instant, LocalOffset, localOffset)) return direct();
-  const std::int64_t localSecond = instant + localOffset;
+  Span span;
+  return ToLocal(day, timeOfDay, zone, span);
+}
+
+std::int64_t LocalClock::WallSecond(JulianDay day, const icaltimetype& timeOfDay) {
+  return (std::int64_t{day} - kJulian01011970) * kSecondsPerDay + timeOfDay.hour * 3600 +
+         timeOfDay.minute * 60 + timeOfDay.second;
+}
+
+std::optional<LocalMoment> LocalClock::Span::At(std::int64_t wallSecond) const {
+  const std::int64_t localSecond = wallSecond + shift;
   const std::int64_t localDays = FloorDiv(localSecond, kSecondsPerDay);
   const auto localDay = static_cast<JulianDay>(localDays + kJulian01011970);
   if (localDay < kFirstDay || localDay > kLastDay) return std::nullopt;
   return LocalMoment{localDay, static_cast<int>((localSecond - localDays * kSecondsPerDay) / 60)};
+}
+
+std::optional<LocalMoment> LocalClock::ToLocal(JulianDay day, const icaltimetype& timeOfDay,
+                                               const icaltimezone* zone, Span& span) {
+  span = Span{};
+  if (zone == nullptr || timeOfDay.is_date || day < kFirstDay || day > kLastDay) {
+    icaltimetype wall = timeOfDay;
+    JulianToDate(day, wall.month, wall.day, wall.year);
+    return bn::ToLocal(wall, zone);
+  }
+  const std::int64_t wallSecond = WallSecond(day, timeOfDay);
+  // UTC has one offset for ever.
+  std::int64_t zoneFrom = INT64_MIN, zoneTo = INT64_MAX;
+  const int zoneOffset =
+      zone != icaltimezone_get_utc_timezone() ? ZoneOffset(zone, wallSecond, zoneFrom, zoneTo) : 0;
+  const std::int64_t instant = wallSecond - zoneOffset;
+  int localOffset = 0;
+  std::int64_t localFrom = 0, localTo = 0;
+  if (!Offset(local_, instant, LocalOffset, localOffset, localFrom, localTo)) {
+    icaltimetype wall = timeOfDay;
+    JulianToDate(day, wall.month, wall.day, wall.year);
+    return bn::ToLocal(wall, zone);
+  }
+  Span around;
+  around.shift = localOffset - zoneOffset;
+  if (zoneFrom < zoneTo && localFrom < localTo) {
+    // The local offset's seconds, as wall seconds of the zone.
+    around.from = std::max(zoneFrom, localFrom + zoneOffset);
+    around.to = std::min(zoneTo, localTo + zoneOffset);
+  }
+  if (around.Holds(wallSecond)) span = around;
+  return around.At(wallSecond);
 }
 
 }  // namespace bn

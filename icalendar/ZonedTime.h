@@ -64,6 +64,23 @@ class LocalClock {
   std::optional<LocalMoment> ToLocal(JulianDay day, const icaltimetype& timeOfDay,
                                      const icaltimezone* zone);
 
+  // The wall seconds (since 01/01/1970 00:00 of the zone's clock) around a
+  // time converted, in which neither the zone's offset nor the local one
+  // changes: each of them is then that second plus `shift` on the local
+  // clock. Empty where an offset was asked directly.
+  struct Span {
+    std::int64_t from = 0, to = 0;
+    std::int64_t shift = 0;
+
+    bool Holds(std::int64_t wallSecond) const { return wallSecond >= from && wallSecond < to; }
+    // The local moment of a wall second the span holds.
+    std::optional<LocalMoment> At(std::int64_t wallSecond) const;
+  };
+  // ToLocal for the wall time of `timeOfDay` on `day`, with the span around it.
+  std::optional<LocalMoment> ToLocal(JulianDay day, const icaltimetype& timeOfDay,
+                                     const icaltimezone* zone, Span& span);
+  static std::int64_t WallSecond(JulianDay day, const icaltimetype& timeOfDay);
+
  private:
   // Offsets of one stretch: the offset at its start, then each change.
   struct Stretch {
@@ -84,10 +101,14 @@ class LocalClock {
     int sameOffset = 0;
   };
 
+  // `from` and `to` are the seconds around `second` with the same offset,
+  // or equal where it was asked directly.
   template <typename Probe>
-  static bool Offset(Offsets& offsets, std::int64_t second, Probe&& probe, int& offset);
+  static bool Offset(Offsets& offsets, std::int64_t second, Probe&& probe, int& offset,
+                     std::int64_t& from, std::int64_t& to);
   // The offset of `zone` (not UTC) at a wall time, in seconds since 1970.
-  int ZoneOffset(const icaltimezone* zone, std::int64_t wallSecond);
+  int ZoneOffset(const icaltimezone* zone, std::int64_t wallSecond, std::int64_t& from,
+                 std::int64_t& to);
   template <typename Probe>
   static Stretch FindChanges(std::int64_t key, Probe&& probe);
 

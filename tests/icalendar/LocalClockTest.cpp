@@ -1,5 +1,6 @@
-// The looked-up conversions of many occurrences (to local time, and to the
-// instant) must give exactly what the direct ones give: every zone against every local clock, on
+// The looked-up conversions of many occurrences (to local time, also carried
+// from one time to the next between changes, and to the instant) must give
+// exactly what the direct ones give: every zone against every local clock, on
 // times dense enough that each stretch's changes are looked up, and across the changes to and from
 // summer time, half-hour ones, a clock with leap seconds, one without zone files, and years before
 // and after the zones' rules.
@@ -54,12 +55,19 @@ TEST(LocalClockTest, GivesWhatTheDirectConversionGivesForEveryZoneAndClock) {
     SCOPED_TRACE(clock);
     const icaltest::ScopedTimeZone tz(clock);
     for (const icaltimezone* zone : zones) {
-      LocalClock looked;
+      LocalClock looked, spanned;
+      LocalClock::Span same;  // carried from one time to the next, as a series does
       int wrong = 0;
       for (const icaltimetype& t : times) {
         const std::optional<LocalMoment> direct = ToLocal(t, zone);
         const std::optional<LocalMoment> fast = looked.ToLocal(t, zone);
-        if ((direct != fast || InstantOf(t, zone) != looked.InstantOf(t, zone)) && ++wrong <= 3) {
+        const JulianDay day = DateToJulian(t.month, t.day, t.year);
+        const std::int64_t wall = LocalClock::WallSecond(day, t);
+        const std::optional<LocalMoment> inSpan =
+            same.Holds(wall) ? same.At(wall) : spanned.ToLocal(day, t, zone, same);
+        if ((direct != fast || direct != inSpan ||
+             InstantOf(t, zone) != looked.InstantOf(t, zone)) &&
+            ++wrong <= 3) {
           ADD_FAILURE() << icaltimezone_get_tzid(const_cast<icaltimezone*>(zone)) << " "
                         << icaltime_as_ical_string(t) << ": " << Text(direct) << " against "
                         << Text(fast);
