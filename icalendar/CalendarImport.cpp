@@ -64,9 +64,12 @@ bool IsTameZone(icalcomponent* zone) {
   return true;
 }
 
-bool Supersedes(const ComponentSpan& newer, const ComponentSpan& older) {
-  return newer.sequence >= older.sequence;
-}
+// One version of an event that has a UID, as the first walk notes it.
+struct Version {
+  std::uint64_t uid, recurrenceId;
+  long long sequence;
+  std::size_t index;  // of the component, in the file
+};
 
 // Which events stand, by UID: of the versions of a series (or of one changed
 // occurrence of it) the one with the highest SEQUENCE, the later on a tie;
@@ -78,45 +81,34 @@ struct VersionPlan {
   std::unordered_map<std::size_t, std::vector<std::size_t>> changes;
 };
 
-VersionPlan PlanVersions(const std::vector<ComponentSpan>& spans) {
-  struct Version {
-    std::uint64_t uid, recurrenceId;
-    std::size_t index;
-  };
+VersionPlan PlanVersions(std::vector<Version> versions, std::size_t components) {
   // Sorted, the versions of a UID and of each of its occurrences stand
   // together, in file order: a pass over them is all it takes.
-  std::vector<Version> versions;
-  for (std::size_t i = 0; i < spans.size(); ++i) {
-    const ComponentSpan& span = spans[i];
-    if (span.kind == ComponentKind::kEvent && span.uid != 0) {
-      versions.push_back({span.uid, span.recurrenceId, i});
-    }
-  }
   std::sort(versions.begin(), versions.end(), [](const Version& a, const Version& b) {
     return std::tie(a.uid, a.recurrenceId, a.index) < std::tie(b.uid, b.recurrenceId, b.index);
   });
   VersionPlan plan;
-  plan.superseded.assign(spans.size(), false);
+  plan.superseded.assign(components, false);
   for (std::size_t first = 0; first < versions.size();) {
     std::size_t master = SIZE_MAX;
     std::vector<std::size_t> changed;
     std::size_t next = first;
     for (; next < versions.size() && versions[next].uid == versions[first].uid;) {
       const std::uint64_t occurrence = versions[next].recurrenceId;
-      std::size_t standing = versions[next].index;
+      const Version* standing = &versions[next];
       for (; next < versions.size() && versions[next].uid == versions[first].uid &&
              versions[next].recurrenceId == occurrence;
            ++next) {
-        const std::size_t index = versions[next].index;
-        if (Supersedes(spans[index], spans[standing])) {
-          plan.superseded[standing] = true;
-          standing = index;
+        const Version& version = versions[next];
+        if (version.sequence >= standing->sequence) {
+          plan.superseded[standing->index] = true;
+          standing = &version;
         } else {
-          plan.superseded[index] = true;
+          plan.superseded[version.index] = true;
         }
       }
-      plan.superseded[standing] = false;
-      (occurrence == 0 ? master : changed.emplace_back()) = standing;
+      plan.superseded[standing->index] = false;
+      (occurrence == 0 ? master : changed.emplace_back()) = standing->index;
     }
     if (master != SIZE_MAX && !changed.empty()) {
       for (const std::size_t index : changed) plan.superseded[index] = true;
@@ -138,26 +130,42 @@ class Importer {
     release_ = options.release;
   }
 
-  void Run(const CalendarLayout& layout) {
-    // Zones first: an event may come before the VTIMEZONE it names.
-    for (const ComponentSpan& span : layout.components) {
-      if (span.kind == ComponentKind::kTimeZone) AddZone(span);
+  // The first walk: the zones, and the versions of events.
+  void Note(const ComponentSpan& span, std::size_t calendar) {
+    const std::size_t index = components_++;
+    if (span.kind == ComponentKind::kTimeZone) AddZone(span);
+    if (span.kind != ComponentKind::kEvent || span.uid == 0) return;
+    versions_.push_back({span.uid, span.recurrenceId, span.sequence, index});
+    // A changed occurrence is read with its series, which may come first.
+    if (span.recurrenceId != 0) changeSpans_.emplace(index, std::pair(span, calendar));
+  }
+
+  void Plan() {
+    plan_ = PlanVersions(std::move(versions_), components_);
+    versions_ = {};
+  }
+
+  // The second walk: each event, in the order of the file.
+  void Take(ComponentSpan span, std::size_t index, const std::vector<bool>& cancelling,
+            std::size_t calendar) {
+    if (cancelling[calendar]) span.cancelled = true;
+    if (span.kind == ComponentKind::kTimeZone) return;
+    if (span.kind != ComponentKind::kEvent) {
+      const IcalComponent component = Parse(MappedPropertiesOf(TextOf(text_, span)).text);
+      Skip(component ? SummaryOf(component.get()) : "", ReasonToSkip(span.kind));
+      return;
     }
-    const VersionPlan plan = PlanVersions(layout.components);
-    const std::vector<std::size_t> none;
-    for (std::size_t i = 0; i < layout.components.size(); ++i) {
-      const ComponentSpan& span = layout.components[i];
-      if (span.kind == ComponentKind::kTimeZone) continue;
-      if (span.kind != ComponentKind::kEvent) {
-        const IcalComponent component = Parse(MappedPropertiesOf(TextOf(text_, span)).text);
-        Skip(component ? SummaryOf(component.get()) : "", ReasonToSkip(span.kind));
-        continue;
+    if (plan_.superseded[index]) return;
+    std::vector<ComponentSpan> changes;
+    if (const auto found = plan_.changes.find(index); found != plan_.changes.end()) {
+      for (const std::size_t change : found->second) {
+        auto [changeSpan, changeCalendar] = changeSpans_.at(change);
+        if (cancelling[changeCalendar]) changeSpan.cancelled = true;
+        changes.push_back(changeSpan);
       }
-      if (plan.superseded[i]) continue;
-      const auto changes = plan.changes.find(i);
-      ImportEvent(layout.components, span, changes != plan.changes.end() ? changes->second : none);
-      if (release_) release_(span.end);
     }
+    ImportEvent(span, changes);
+    if (release_) release_(span.end);
   }
 
  private:
@@ -187,18 +195,17 @@ class Importer {
     return ReadIcalEvent(vevent.get(), event);
   }
 
-  void ImportEvent(const std::vector<ComponentSpan>& spans, const ComponentSpan& span,
-                   const std::vector<std::size_t>& changeIndexes) {
+  void ImportEvent(const ComponentSpan& span, const std::vector<ComponentSpan>& changeSpans) {
     const std::optional<EventProperties> event = ReadEvent(span);
     if (!event) {
       Skip("", kUnreadable);
       return;
     }
     std::vector<EventProperties> changes;
-    for (const std::size_t index : changeIndexes) {
-      std::optional<EventProperties> change = ReadEvent(spans[index]);
+    for (const ComponentSpan& changeSpan : changeSpans) {
+      std::optional<EventProperties> change = ReadEvent(changeSpan);
       if (!change) continue;
-      if (spans[index].cancelled) change->cancelled = true;
+      if (changeSpan.cancelled) change->cancelled = true;
       changes.push_back(std::move(*change));
     }
     const EventMapping mapping =
@@ -230,6 +237,10 @@ class Importer {
   IcalComponent zones_;
   MappingContext context_;
   std::function<void(std::size_t)> release_;
+  std::size_t components_ = 0;  // noted in the first walk
+  std::vector<Version> versions_;
+  std::unordered_map<std::size_t, std::pair<ComponentSpan, std::size_t>> changeSpans_;
+  VersionPlan plan_;
 };
 
 }  // namespace
@@ -238,12 +249,25 @@ CalendarImport ImportCalendar(std::string_view text, const ImportOptions& option
   CalendarImport result;
   result.error = CheckCalendarText(text, options.release);
   if (!result.error.empty()) return result;
-  const CalendarLayout layout = ScanCalendar(text, options.release);
-  if (!layout.error.empty()) {
-    result.error = layout.error;
-    return result;
-  }
-  Importer(text, options, result).Run(layout);
+  // Two walks over the text, so that what is held follows the versions of
+  // events, not every component: the first finds the zones, which version of
+  // each event stands, and whether the text is a calendar at all; the second
+  // maps the events.
+  Importer importer(text, options, result);
+  std::vector<bool> cancelling;
+  result.error = WalkCalendar(
+      text, [&](const ComponentSpan& span, std::size_t calendar) { importer.Note(span, calendar); },
+      cancelling, options.release);
+  if (!result.error.empty()) return result;
+  importer.Plan();
+  std::vector<bool> again;
+  std::size_t index = 0;
+  WalkCalendar(
+      text,
+      [&](const ComponentSpan& span, std::size_t calendar) {
+        importer.Take(span, index++, cancelling, calendar);
+      },
+      again, options.release);
   return result;
 }
 

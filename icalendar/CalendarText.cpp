@@ -185,15 +185,15 @@ std::string CheckCalendarText(std::string_view text,
   return nul == npos ? std::string() : kBinary;
 }
 
-CalendarLayout ScanCalendar(std::string_view text,
-                            const std::function<void(std::size_t)>& release) {
+std::string WalkCalendar(std::string_view text, const ComponentVisitor& visit,
+                         std::vector<bool>& cancelling,
+                         const std::function<void(std::size_t)>& release) {
   std::size_t released = 0;
-  CalendarLayout layout;
   std::vector<std::string> open;  // names of the components open now, upper case
   open.reserve(kDeepestNesting);
   bool cancelCalendar = false;
   bool anyCalendar = false;
-  std::size_t calendarFirst = 0;  // its first component in `components`
+  ComponentSpan span;  // the component open in the calendar
   ContentLines lines(text);
   while (lines.Next()) {
     const std::string_view line = lines.line();
@@ -202,20 +202,15 @@ CalendarLayout ScanCalendar(std::string_view text,
       // Outside any calendar.
       if (open.empty() && !EqualsIgnoringAsciiCase(name, "VCALENDAR")) continue;
       if (open.size() >= kDeepestNesting) {
-        layout.error = "it is damaged: components nested more than " +
-                       std::to_string(kDeepestNesting) + " deep";
-        return layout;
+        return "it is damaged: components nested more than " + std::to_string(kDeepestNesting) +
+               " deep";
       }
-      if (open.empty()) {
-        cancelCalendar = false;
-        calendarFirst = layout.components.size();
-      }
+      if (open.empty()) cancelCalendar = false;
       std::string upper = Upper(name);
       if (open.size() == 1) {
-        ComponentSpan span;
+        span = ComponentSpan{};
         span.kind = KindOf(upper);
         span.begin = lines.begin();
-        layout.components.push_back(span);
       }
       open.push_back(std::move(upper));
       continue;
@@ -225,31 +220,47 @@ CalendarLayout ScanCalendar(std::string_view text,
       if (!EqualsIgnoringAsciiCase(name, open.back())) {
         // A last line cut in the middle is a calendar cut short.
         if (lines.end() == text.size() && text.back() != '\n') break;
-        layout.error =
-            "it is damaged: END:" + Upper(name) + " where END:" + open.back() + " was due";
-        return layout;
+        return "it is damaged: END:" + Upper(name) + " where END:" + open.back() + " was due";
       }
       open.pop_back();
-      if (open.size() == 1) layout.components.back().end = lines.end();
+      if (open.size() == 1) {
+        span.end = lines.end();
+        visit(span, cancelling.size());
+      }
       if (open.empty()) {
         anyCalendar = true;
-        if (cancelCalendar) {
-          for (std::size_t i = calendarFirst; i < layout.components.size(); ++i) {
-            layout.components[i].cancelled = true;
-          }
-        }
+        cancelling.push_back(cancelCalendar);
       }
       continue;
     }
     if (open.size() == 1 && EqualsIgnoringAsciiCase(ContentLineNameAsWritten(line), "METHOD")) {
       cancelCalendar = EqualsIgnoringAsciiCase(ContentLineValue(line), "CANCEL");
-    } else if (open.size() == 2 && layout.components.back().kind == ComponentKind::kEvent) {
-      NoteEventProperty(line, layout.components.back());
+    } else if (open.size() == 2 && span.kind == ComponentKind::kEvent) {
+      NoteEventProperty(line, span);
     }
   }
-  if (!open.empty() || !anyCalendar) {
-    layout.error = kNotCalendar;
+  if (!open.empty() || !anyCalendar) return kNotCalendar;
+  return {};
+}
+
+CalendarLayout ScanCalendar(std::string_view text,
+                            const std::function<void(std::size_t)>& release) {
+  CalendarLayout layout;
+  std::vector<std::size_t> calendars;  // of each component
+  std::vector<bool> cancelling;
+  layout.error = WalkCalendar(
+      text,
+      [&](const ComponentSpan& span, std::size_t calendar) {
+        layout.components.push_back(span);
+        calendars.push_back(calendar);
+      },
+      cancelling, release);
+  if (!layout.error.empty()) {
     layout.components.clear();
+    return layout;
+  }
+  for (std::size_t i = 0; i < layout.components.size(); ++i) {
+    if (cancelling[calendars[i]]) layout.components[i].cancelled = true;
   }
   return layout;
 }

@@ -40,6 +40,17 @@ struct CalendarLayout {
 
 inline constexpr std::size_t kDeepestNesting = 16;
 
+// The same walk without keeping the layout: each component of a VCALENDAR
+// is handed to `visit` as its END is read, with the number of its VCALENDAR
+// (from 0); `cancelled` is then its own STATUS alone, and `cancelling` tells
+// by number which calendars are of METHOD:CANCEL once they end. Why the text
+// is no calendar, or empty; components handed on before an error was found
+// are to be forgotten.
+using ComponentVisitor = std::function<void(const ComponentSpan& span, std::size_t calendar)>;
+std::string WalkCalendar(std::string_view text, const ComponentVisitor& visit,
+                         std::vector<bool>& cancelling,
+                         const std::function<void(std::size_t)>& release = {});
+
 // `release` is told, now and then, that the text before an offset has been
 // read (a mapped file may give those pages back).
 CalendarLayout ScanCalendar(std::string_view text,
