@@ -65,11 +65,17 @@ bool IsTameZone(icalcomponent* zone) {
 }
 
 // One version of an event that has a UID, as the first walk notes it.
+// Kept small, as there is one for nearly every event: a SEQUENCE beyond 32
+// bits (none that a calendar program writes) waits in VersionPlan's list.
 struct Version {
   std::uint64_t uid, recurrenceId;
-  long long sequence;
-  std::size_t index;  // of the component, in the file
+  std::uint32_t index;  // of the component, in the file
+  std::int32_t sequence;
 };
+constexpr std::int32_t kLongSequence = INT32_MIN;
+// The components a 32-bit index can count: a text of more would be hundreds
+// of gigabytes.
+constexpr std::size_t kMostComponents = UINT32_MAX;
 
 // Which events stand, by UID: of the versions of a series (or of one changed
 // occurrence of it) the one with the highest SEQUENCE, the later on a tie;
@@ -81,7 +87,11 @@ struct VersionPlan {
   std::unordered_map<std::size_t, std::vector<std::size_t>> changes;
 };
 
-VersionPlan PlanVersions(std::vector<Version> versions, std::size_t components) {
+VersionPlan PlanVersions(std::vector<Version> versions, std::size_t components,
+                         const std::unordered_map<std::uint32_t, long long>& longSequences) {
+  const auto sequenceOf = [&](const Version& v) -> long long {
+    return v.sequence != kLongSequence ? v.sequence : longSequences.at(v.index);
+  };
   // Sorted, the versions of a UID and of each of its occurrences stand
   // together, in file order: a pass over them is all it takes.
   std::sort(versions.begin(), versions.end(), [](const Version& a, const Version& b) {
@@ -100,7 +110,7 @@ VersionPlan PlanVersions(std::vector<Version> versions, std::size_t components) 
              versions[next].recurrenceId == occurrence;
            ++next) {
         const Version& version = versions[next];
-        if (version.sequence >= standing->sequence) {
+        if (sequenceOf(version) >= sequenceOf(*standing)) {
           plan.superseded[standing->index] = true;
           standing = &version;
         } else {
@@ -134,15 +144,26 @@ class Importer {
   void Note(const ComponentSpan& span, std::size_t calendar) {
     const std::size_t index = components_++;
     if (span.kind == ComponentKind::kTimeZone) AddZone(span);
-    if (span.kind != ComponentKind::kEvent || span.uid == 0) return;
-    versions_.push_back({span.uid, span.recurrenceId, span.sequence, index});
+    if (span.kind != ComponentKind::kEvent || span.uid == 0 || index > kMostComponents) return;
+    const auto small = static_cast<std::int32_t>(span.sequence);
+    const bool fits = small == span.sequence && small != kLongSequence;
+    if (!fits) longSequences_.emplace(static_cast<std::uint32_t>(index), span.sequence);
+    versions_.push_back({span.uid, span.recurrenceId, static_cast<std::uint32_t>(index),
+                         fits ? small : kLongSequence});
     // A changed occurrence is read with its series, which may come first.
     if (span.recurrenceId != 0) changeSpans_.emplace(index, std::pair(span, calendar));
   }
 
+  // Room for the versions of about as many events as the text has: grown
+  // by doubling instead, the list would for a moment take three times its size.
+  void Expect(std::size_t events) { versions_.reserve(events); }
+
+  bool TooMany() const { return components_ > kMostComponents; }
+
   void Plan() {
-    plan_ = PlanVersions(std::move(versions_), components_);
+    plan_ = PlanVersions(std::move(versions_), components_, longSequences_);
     versions_ = {};
+    longSequences_ = {};
   }
 
   // The second walk: each event, in the order of the file.
@@ -239,11 +260,30 @@ class Importer {
   std::function<void(std::size_t)> release_;
   std::size_t components_ = 0;  // noted in the first walk
   std::vector<Version> versions_;
+  std::unordered_map<std::uint32_t, long long> longSequences_;  // by index
   std::unordered_map<std::size_t, std::pair<ComponentSpan, std::size_t>> changeSpans_;
   VersionPlan plan_;
 };
 
 }  // namespace
+
+// About how many events the text holds (those written in upper case), read
+// a part at a time and each part given back, as the walks do.
+std::size_t CountEvents(std::string_view text, const std::function<void(std::size_t)>& release) {
+  constexpr std::string_view kBegin = "BEGIN:VEVENT";
+  constexpr std::size_t kPart = 4 << 20;
+  std::size_t events = 0;
+  for (std::size_t part = 0; part < text.size(); part += kPart) {
+    // A marker that starts in this part, even one that ends in the next.
+    const std::string_view piece = text.substr(part, kPart + kBegin.size() - 1);
+    for (std::size_t at = piece.find(kBegin); at != std::string_view::npos && at < kPart;
+         at = piece.find(kBegin, at + 1)) {
+      ++events;
+    }
+    if (release) release(std::min(part + kPart, text.size()));
+  }
+  return events;
+}
 
 CalendarImport ImportCalendar(std::string_view text, const ImportOptions& options) {
   CalendarImport result;
@@ -254,11 +294,16 @@ CalendarImport ImportCalendar(std::string_view text, const ImportOptions& option
   // each event stands, and whether the text is a calendar at all; the second
   // maps the events.
   Importer importer(text, options, result);
+  importer.Expect(CountEvents(text, options.release));
   std::vector<bool> cancelling;
   result.error = WalkCalendar(
       text, [&](const ComponentSpan& span, std::size_t calendar) { importer.Note(span, calendar); },
       cancelling, options.release);
   if (!result.error.empty()) return result;
+  if (importer.TooMany()) {
+    result.error = "it holds more than " + std::to_string(kMostComponents) + " components";
+    return result;
+  }
   importer.Plan();
   std::vector<bool> again;
   std::size_t index = 0;
@@ -302,7 +347,7 @@ void CountUp(std::uint32_t& count) {
 
 }  // namespace
 
-LinesAlreadyThere::LinesAlreadyThere(const JoinedLines& lines)
+LinesAlreadyThere::LinesAlreadyThere(JoinedLines& lines)
     : lines_(lines), longest_(lines.Longest()) {}
 
 LinesAlreadyThere::Slot* LinesAlreadyThere::Find(std::string_view line) {
@@ -324,6 +369,7 @@ void LinesAlreadyThere::Count(std::string_view fileLine) {
   std::size_t size = 16;
   while (size < lines_.Count() + lines_.Count() / 3 + 1) size *= 2;
   slots_.resize(size);
+  lines_.Hold();
   lines_.ForEach([&](std::string_view line) {
     Slot* slot = Find(line);
     if (slot->line == nullptr) slot->line = line.data();

@@ -88,8 +88,9 @@ CalendarImport ImportCalendar(std::string_view text, const ImportOptions& option
 // cache where one of the import's lines would not.
 class LinesAlreadyThere {
  public:
-  // `lines` must stay as they are until DropFrom.
-  explicit LinesAlreadyThere(const JoinedLines& lines);
+  // `lines` must stay as they are until DropFrom (a large file brings those
+  // put aside back into memory, which the table points into).
+  explicit LinesAlreadyThere(JoinedLines& lines);
   LinesAlreadyThere(const LinesAlreadyThere&) = delete;
   LinesAlreadyThere& operator=(const LinesAlreadyThere&) = delete;
 
@@ -112,7 +113,7 @@ class LinesAlreadyThere {
   void CountInTable(std::string_view fileLine);
   std::size_t DropFew(JoinedLines& lines);
 
-  const JoinedLines& lines_;
+  JoinedLines& lines_;
   std::string few_;      // the file's lines while they are few, each LF ended
   bool tabled_ = false;  // the table over the import's lines is made
   std::vector<Slot> slots_;

@@ -4,6 +4,12 @@
 // bytes and no more. They are kept in blocks of whole lines that never grow
 // past their first size, so that adding a line never copies those before it
 // (a single string would, each time it grows, hold them twice for a moment).
+//
+// Past a few blocks, the older blocks are put aside in a temporary file of
+// their own (unlinked from the start, so nothing is left behind) and read
+// back a block at a time when the lines are walked or written: a large import
+// holds a few megabytes of its lines, however many there are. Where no such
+// file can be made or written, the blocks stay in memory.
 
 #include <cstddef>
 #include <cstring>
@@ -19,6 +25,13 @@ class JoinedLines {
  public:
   inline static constexpr std::string_view kLineEnd = "\r\n";
 
+  JoinedLines() = default;
+  JoinedLines(JoinedLines&& other) noexcept;
+  JoinedLines& operator=(JoinedLines&& other) noexcept;
+  JoinedLines(const JoinedLines&) = delete;
+  JoinedLines& operator=(const JoinedLines&) = delete;
+  ~JoinedLines();
+
   void Add(const ReminderEntry& entry);
   // `line` holds no line end (a CR or LF in it would split it in the file).
   void Add(std::string_view line);
@@ -27,30 +40,58 @@ class JoinedLines {
   bool Empty() const { return count_ == 0; }
   // The length of the longest line, without its line end.
   std::size_t Longest() const { return longest_; }
-  // The bytes to write: the blocks, in order, join to every line CR LF ended.
-  std::vector<std::string_view> Pieces() const;
+  // The bytes to write, in order, joined to every line CR LF ended: those put
+  // aside are read into `holder`, the others are viewed where they are.
+  std::vector<std::string_view> Pieces(std::string& holder) const;
+  // Hands `write` the same bytes a block at a time; false (errno set) as soon
+  // as it returns false or a block put aside cannot be read back.
+  template <class Write>
+  bool ForEachPiece(Write&& write) const {
+    std::string buffer;
+    for (std::size_t i = 0; i < asideSizes_.size(); ++i) {
+      if (!ReadAside(i, buffer) || !write(std::string_view(buffer))) return false;
+    }
+    for (const std::string& block : blocks_) {
+      if (!write(std::string_view(block))) return false;
+    }
+    return true;
+  }
+  // Brings the blocks put aside back into memory, for a search that points
+  // into them.
+  void Hold();
 
-  // onLine(std::string_view line), without its line end, in order.
+  // onLine(std::string_view line), without its line end, in order. A block
+  // put aside that cannot be read back ends the walk, and ReadFailed() tells.
   template <class OnLine>
   void ForEach(OnLine&& onLine) const {
-    for (const std::string& block : blocks_) {
-      std::string_view rest = block;
+    ForEachPiece([&](std::string_view rest) {
       while (!rest.empty()) {
         const std::size_t end = rest.find(kLineEnd);
         onLine(rest.substr(0, end));
         rest.remove_prefix(end + kLineEnd.size());
       }
-    }
+      return true;
+    });
   }
+  // The error of a block put aside that could not be read back; 0 when none.
+  int ReadFailed() const { return readError_; }
 
   // Keeps the lines whose place (from 0, in order) `keep` marks, in order;
   // the others' room is given back.
   void KeepOnly(const std::vector<bool>& keep);
 
  private:
-  std::vector<std::string> blocks_;
+  bool ReadAside(std::size_t block, std::string& into) const;
+  void PutAside();
+
+  std::vector<std::string> blocks_;  // in memory, after those put aside
   std::size_t count_ = 0;
   std::size_t longest_ = 0;
+  int aside_ = -1;  // the temporary file, or -1
+  bool asideFailed_ = false;
+  std::vector<std::size_t> asideSizes_;  // of each block put aside, in order
+  std::size_t asideBytes_ = 0;
+  mutable int readError_ = 0;
 };
 
 }  // namespace bn

@@ -419,6 +419,8 @@ struct NewContent {
   // the name is then written by this, and only a rewrite in place reads the
   // old content whole.
   std::function<bool(FileOps& ops, int old, int fd)> stream;
+  // Where set, an error in making the pieces (0: none), which then writes nothing.
+  std::function<int()> readError;
 };
 
 // Replaces the file's content with the new content for the content it holds
@@ -451,6 +453,9 @@ bool ReplaceContent(const fs::path& file, std::string_view operation, const NewC
     }
     std::string made;
     const Pieces pieces = content.make(oldBytes, made);
+    if (content.readError && content.readError() != 0) {
+      return Fails(failure, content.readError(), false, operation, file);
+    }
     if (rename && !content.stream) {
       replaced = ReplaceByRename(
           ops, target, file, operation, locked.Get(), old,
@@ -507,27 +512,33 @@ bool AppendInOneWrite(const fs::path& file, std::string_view joined, FileOps& ca
 // Several lines: one write of many lines can be cut short by a kill while
 // the system copies it; a new file that takes the name cannot.
 bool AppendSeveral(const fs::path& file, const JoinedLines& lines, FileOps& ops, Failure& failure) {
-  const Pieces added = lines.Pieces();
   NewContent content;
-  content.make = [&](const std::string& oldBytes, std::string&) {
+  content.make = [&](const std::string& oldBytes, std::string& made) {
     Pieces pieces{oldBytes};
     if (!oldBytes.empty()) pieces.push_back(LineEndAfter(oldBytes.back()));
+    const Pieces added = lines.Pieces(made);
     pieces.insert(pieces.end(), added.begin(), added.end());
     return pieces;
   };
+  content.readError = [&] { return lines.ReadFailed(); };
   // The old content goes across a piece at a time: a large file is not held
-  // for the sake of a few lines more.
+  // for the sake of a few lines more, nor are lines put aside.
   content.stream = [&](FileOps& calls, int old, int fd) {
     char last = '\n';
     return CopyAll(calls, old, fd, last) && WriteAll(calls, fd, LineEndAfter(last)) &&
-           WritePieces(calls, fd, added);
+           lines.ForEachPiece([&](std::string_view piece) { return WriteAll(calls, fd, piece); });
   };
   return ReplaceContent(file, kAppending, content, ops, failure);
 }
 
 bool Append(const fs::path& file, const JoinedLines& lines, FileOps& ops, Failure& failure) {
   if (lines.Empty()) return true;
-  if (lines.Count() == 1) return AppendInOneWrite(file, lines.Pieces().front(), ops, failure);
+  if (lines.Count() == 1) {
+    std::string holder;
+    const Pieces line = lines.Pieces(holder);
+    if (lines.ReadFailed() != 0) return Fails(failure, lines.ReadFailed(), false, kAppending, file);
+    return AppendInOneWrite(file, line.front(), ops, failure);
+  }
   return AppendSeveral(file, lines, ops, failure);
 }
 

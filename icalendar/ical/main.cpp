@@ -382,6 +382,12 @@ int RunImport(const Request& request) {
   }
   const std::size_t alreadyThere = tally.DropFrom(calendar.lines);
   const JoinedLines& fresh = calendar.lines;
+  // The lines of a large import wait in a temporary file of their own.
+  const auto readBackFailed = [&] {
+    Say(std::string("cannot read back the imported lines: ") + std::strerror(fresh.ReadFailed()));
+    return DosErrorCode(fresh.ReadFailed(), false);
+  };
+  if (fresh.ReadFailed() != 0) return readBackFailed();
 
   // Texts go to the terminal in its own character set, as bellnotes-due
   // writes them.
@@ -402,6 +408,7 @@ int RunImport(const Request& request) {
       out.Write(encoder.Encode(line));
       out.Put('\n');
     });
+    if (fresh.ReadFailed() != 0) return readBackFailed();
     if (!out.Flush()) {
       Say(std::string("cannot write the lines: ") + std::strerror(out.error()));
       return DosErrorCode(out.error(), true);

@@ -289,6 +289,11 @@ TEST(ImportTest, VersionsAndCancellations) {
                  "SUMMARY:Early\r\n"),
        {"TO01042021           0900Camp", "TO01062021           0900Camp",
         "TO01102021           1400Late"}},
+      {"a SEQUENCE beyond 32 bits still counts as the highest",
+       Event("UID:big\r\nSEQUENCE:4294967297\r\n" + kDay + "SUMMARY:Highest\r\n") +
+           Event("UID:big\r\nSEQUENCE:4294967296\r\n" + kDay + "SUMMARY:High\r\n") +
+           Event("UID:big\r\nSEQUENCE:7\r\n" + kDay + "SUMMARY:Low\r\n"),
+       {" O01042021               Highest"}},
       {"a cancelled later version removes",
        Event("UID:c\r\n" + kDay + "SUMMARY:Lunch\r\n") +
            Event("UID:c\r\nSEQUENCE:1\r\nSTATUS:CANCELLED\r\n" + kDay + "SUMMARY:Lunch\r\n"),

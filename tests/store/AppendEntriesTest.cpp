@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -81,27 +82,48 @@ TEST_F(AppendReminderEntriesTest, AWriteCutShortLeavesNoneOfThemAndNoneTouchesNo
   EXPECT_EQ(ReadBytes(outfile), kOld);
 }
 
-// More lines than one block holds, some dropped again: what is written is
-// every kept line in order, each once.
+// More lines than memory keeps (the older blocks wait in a temporary file),
+// some dropped again: what is written is every kept line in order, each
+// once, by rename and in place, and the same where no temporary file can be
+// made and every block stays in memory.
 TEST_F(AppendReminderEntriesTest, ManyLinesKeptOutOfSeveralBlocksAreWrittenInOrder) {
-  JoinedLines lines;
-  std::vector<bool> keep;
-  std::string expected = kOld;
-  for (int i = 0; i < 60000; ++i) {
-    const std::string line = " O03071993               Line " + std::to_string(i);
-    lines.Add(line);
-    keep.push_back(i % 3 != 1);
-    if (i % 3 != 1) expected += line + "\r\n";
+  const char* oldTmp = std::getenv("TMPDIR");
+  const std::string keptTmp = oldTmp != nullptr ? oldTmp : "";
+  for (const bool aside : {true, false}) {
+    for (const bool inPlace : {false, true}) {
+      SCOPED_TRACE(std::string(aside ? "lines put aside" : "lines held") +
+                   (inPlace ? ", in place" : ", by rename"));
+      if (aside) {
+        oldTmp != nullptr ? setenv("TMPDIR", keptTmp.c_str(), 1) : unsetenv("TMPDIR");
+      } else {
+        setenv("TMPDIR", (dir / "no such folder").c_str(), 1);
+      }
+      for (const std::string& name : Entries(dir)) fs::remove(dir / name);
+      JoinedLines lines;
+      std::vector<bool> keep;
+      std::string expected = kOld;
+      for (int i = 0; i < 200000; ++i) {
+        const std::string line = " O03071993               Line " + std::to_string(i);
+        lines.Add(line);
+        keep.push_back(i % 3 != 1);
+        if (i % 3 != 1) expected += line + "\r\n";
+      }
+      std::string holder;
+      ASSERT_GT(lines.Pieces(holder).size(), 1u);
+      EXPECT_EQ(holder.empty(), !aside);  // the blocks put aside, read back
+      lines.KeepOnly(keep);
+      EXPECT_EQ(lines.Count(), 133333u);
+      std::size_t seen = 0;
+      lines.ForEach([&](std::string_view line) { seen += line.starts_with(" O03071993") ? 1 : 0; });
+      EXPECT_EQ(seen, 133333u);
+      WriteBytes(outfile, kOld);
+      if (inPlace) fs::create_hard_link(outfile, dir / "other name");
+      AppendReminderLines(outfile, lines);
+      EXPECT_EQ(ReadBytes(outfile), expected);
+      EXPECT_EQ(lines.ReadFailed(), 0);
+    }
   }
-  ASSERT_GT(lines.Pieces().size(), 1u);
-  lines.KeepOnly(keep);
-  EXPECT_EQ(lines.Count(), 40000u);
-  std::size_t seen = 0;
-  lines.ForEach([&](std::string_view line) { seen += line.starts_with(" O03071993") ? 1 : 0; });
-  EXPECT_EQ(seen, 40000u);
-  WriteBytes(outfile, kOld);
-  AppendReminderLines(outfile, lines);
-  EXPECT_EQ(ReadBytes(outfile), expected);
+  oldTmp != nullptr ? setenv("TMPDIR", keptTmp.c_str(), 1) : unsetenv("TMPDIR");
 }
 
 // The form a command uses to say the failure in its own words: the same
