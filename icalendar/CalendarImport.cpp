@@ -312,7 +312,8 @@ CalendarImport ImportCalendar(std::string_view text, const ImportOptions& option
       [&](const ComponentSpan& span, std::size_t calendar) {
         importer.Take(span, index++, cancelling, calendar);
       },
-      again, options.release);
+      // The events' own STATUS is read with them; their versions are known.
+      again, options.release, false);
   return result;
 }
 
