@@ -151,20 +151,24 @@ bool ReadTimes(const Parameters& parameters, std::string_view values, bool list,
 bool ReadOneTime(const Parameters& parameters, std::string_view value,
                  std::optional<TimeProperty>& out) {
   std::vector<TimeProperty> one;
-  if (out || !ReadTimes(parameters, value, false, one)) return false;
+  if (!ReadTimes(parameters, value, false, one)) return false;
   out = std::move(one.front());
   return true;
 }
 
 // A text as libical gives it: \n, \N, \\, \; and \, unescaped. Control
 // characters and other escapes are libical's to read.
-bool Unescape(std::string_view text, std::string& out) {
-  const auto special = [](char c) {
+// A text with no escape and no control character: itself as libical gives it.
+bool IsLiteralText(std::string_view text) {
+  return std::none_of(text.begin(), text.end(), [](char c) {
     const auto u = static_cast<unsigned char>(c);
     return u < 0x20 || u == 0x7f || c == '\\';
-  };
+  });
+}
+
+bool Unescape(std::string_view text, std::string& out) {
   // Most texts hold no escape: taken whole.
-  if (std::none_of(text.begin(), text.end(), special)) {
+  if (IsLiteralText(text)) {
     out.assign(text);
     return true;
   }
@@ -206,8 +210,9 @@ bool IsRuleText(std::string_view text) {
 // One property line into `event`; false when the line is libical's to read.
 bool ReadLine(Read read, const Parameters& parameters, std::string_view value,
               EventProperties& event, bool (&seen)[kReadPropertyCount]) {
+  // A rule and lists of dates may come several times; anything else only once.
   bool& once = seen[static_cast<std::size_t>(read)];
-  const bool twice = once;
+  if (once && read != Read::kRule && read != Read::kAdded && read != Read::kLeftOut) return false;
   once = true;
   if (parameters.language && read != Read::kSummary) return false;
   const bool plain = parameters.tzid.empty() && !parameters.date;
@@ -227,7 +232,7 @@ bool ReadLine(Read read, const Parameters& parameters, std::string_view value,
         return (c >= '0' && c <= '9') || c == 'P' || c == 'T' || c == 'W' || c == 'D' || c == 'H' ||
                c == 'M' || c == 'S' || c == '+' || c == '-';
       };
-      if (twice || !plain || !std::all_of(value.begin(), value.end(), durationChar)) return false;
+      if (!plain || !std::all_of(value.begin(), value.end(), durationChar)) return false;
       const icaldurationtype duration = icaldurationtype_from_string(std::string(value).c_str());
       if (icaldurationtype_is_bad_duration(duration)) return false;
       event.duration = duration;
@@ -241,17 +246,15 @@ bool ReadLine(Read read, const Parameters& parameters, std::string_view value,
       return true;
     }
     case Read::kStatus:
-      if (twice || !plain) return false;
+      if (!plain) return false;
       event.cancelled = value == "CANCELLED";
       return event.cancelled || value == "CONFIRMED" || value == "TENTATIVE";
     case Read::kSummary:
-      return !twice && plain && Unescape(value, event.summary);
-    case Read::kUid: {
-      std::string uid;
-      return !twice && plain && !value.empty() && Unescape(value, uid) && uid == value;
-    }
+      return plain && Unescape(value, event.summary);
+    case Read::kUid:
+      return plain && !value.empty() && IsLiteralText(value);
     case Read::kSequence:
-      return !twice && plain && IsDigits(value) && value.size() < 10;
+      return plain && IsDigits(value) && value.size() < 10;
     case Read::kNone:
       return true;
   }

@@ -201,22 +201,15 @@ std::int64_t LocalClock::InstantOf(const icaltimetype& wall, const icaltimezone*
       !IsRealTime(wall)) {
     return bn::InstantOf(wall, zone);
   }
-  const std::int64_t wallSecond =
-      (DateToJulian(wall.month, wall.day, wall.year) - kJulian01011970) * kSecondsPerDay +
-      wall.hour * 3600 + wall.minute * 60 + wall.second;
+  const std::int64_t wallSecond = WallSecond(DateToJulian(wall.month, wall.day, wall.year), wall);
   std::int64_t from = 0, to = 0;
   return wallSecond - ZoneOffset(zone, wallSecond, from, to);
 }
 
 std::optional<LocalMoment> LocalClock::ToLocal(const icaltimetype& wall, const icaltimezone* zone) {
   if (zone == nullptr || wall.is_date || !IsRealTime(wall)) return bn::ToLocal(wall, zone);
-  return ToLocal(DateToJulian(wall.month, wall.day, wall.year), wall, zone);
-}
-
-std::optional<LocalMoment> LocalClock::ToLocal(JulianDay day, const icaltimetype& timeOfDay,
-                                               const icaltimezone* zone) {
   Span span;
-  return ToLocal(day, timeOfDay, zone, span);
+  return ToLocal(DateToJulian(wall.month, wall.day, wall.year), wall, zone, span);
 }
 
 std::int64_t LocalClock::WallSecond(JulianDay day, const icaltimetype& timeOfDay) {
@@ -235,11 +228,12 @@ std::optional<LocalMoment> LocalClock::Span::At(std::int64_t wallSecond) const {
 std::optional<LocalMoment> LocalClock::ToLocal(JulianDay day, const icaltimetype& timeOfDay,
                                                const icaltimezone* zone, Span& span) {
   span = Span{};
-  if (zone == nullptr || timeOfDay.is_date || day < kFirstDay || day > kLastDay) {
+  const auto direct = [&] {
     icaltimetype wall = timeOfDay;
     JulianToDate(day, wall.month, wall.day, wall.year);
     return bn::ToLocal(wall, zone);
-  }
+  };
+  if (zone == nullptr || timeOfDay.is_date || day < kFirstDay || day > kLastDay) return direct();
   const std::int64_t wallSecond = WallSecond(day, timeOfDay);
   // UTC has one offset for ever.
   std::int64_t zoneFrom = INT64_MIN, zoneTo = INT64_MAX;
@@ -248,11 +242,7 @@ std::optional<LocalMoment> LocalClock::ToLocal(JulianDay day, const icaltimetype
   const std::int64_t instant = wallSecond - zoneOffset;
   int localOffset = 0;
   std::int64_t localFrom = 0, localTo = 0;
-  if (!Offset(local_, instant, LocalOffset, localOffset, localFrom, localTo)) {
-    icaltimetype wall = timeOfDay;
-    JulianToDate(day, wall.month, wall.day, wall.year);
-    return bn::ToLocal(wall, zone);
-  }
+  if (!Offset(local_, instant, LocalOffset, localOffset, localFrom, localTo)) return direct();
   Span around;
   around.shift = localOffset - zoneOffset;
   if (zoneFrom < zoneTo && localFrom < localTo) {

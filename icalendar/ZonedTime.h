@@ -60,9 +60,6 @@ class LocalClock {
   std::optional<LocalMoment> ToLocal(const icaltimetype& wall, const icaltimezone* zone);
   // InstantOf, looked up the same way.
   std::int64_t InstantOf(const icaltimetype& wall, const icaltimezone* zone);
-  // The same for the wall time of `timeOfDay` on `day`.
-  std::optional<LocalMoment> ToLocal(JulianDay day, const icaltimetype& timeOfDay,
-                                     const icaltimezone* zone);
 
   // The wall seconds (since 01/01/1970 00:00 of the zone's clock) around a
   // time converted, in which neither the zone's offset nor the local one
