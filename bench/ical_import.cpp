@@ -17,6 +17,9 @@
 // With --scan, only the import's first two walks over the text (its checks
 // and its layout) are timed, in this process, on the same calendar.
 //
+// With BENCH_KEEP set, the calendar and the files stay in the temporary
+// folder for a closer look.
+//
 //   bench_ical_import [EVENTS [REMINDERS]]
 //   bench_ical_import --scan [EVENTS]
 
@@ -217,6 +220,10 @@ int main(int argc, char** argv) {
               static_cast<double>(fs::file_size(dir / "big")) / 1e6);
   Report("export of the reminders", Spawn({ical, "export", "--file", "big"}, dir, null));
   Report("due one day of them", Spawn({due, "--file", "big", "06/15/2020"}, dir, null));
-  fs::remove_all(dir);
+  if (std::getenv("BENCH_KEEP") != nullptr) {
+    std::printf("kept in %s\n", dir.c_str());
+  } else {
+    fs::remove_all(dir);
+  }
   return 0;
 }

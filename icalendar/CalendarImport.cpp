@@ -201,8 +201,8 @@ class Importer {
     icalcomponent_add_component(zones_.get(), zone.release());
   }
 
-  void Skip(std::string summary, std::string reason) {
-    result_.skipped.push_back({std::move(summary), std::move(reason)});
+  void Skip(std::string_view summary, std::string_view reason) {
+    result_.skipped.Add(summary, reason);
   }
 
   // The event's properties, read plainly where they are plain and by libical
@@ -249,7 +249,7 @@ class Importer {
     for (const ReminderEntry& entry : entries) result_.lines.Add(entry);
     if (mapping.textChanged) ++result_.textsChanged;
     if (!mapping.approximation.empty()) {
-      result_.approximated.push_back({summary(), mapping.approximation});
+      result_.approximated.Add(summary(), mapping.approximation);
     }
   }
 
@@ -335,47 +335,53 @@ void ForEachLineOf(std::string_view text, Each&& each) {
   }
 }
 
-// The imported line that starts at `line`, up to its line end (imported
-// lines hold no CR), which comes within `longest` bytes.
-std::string_view LineAt(const char* line, std::size_t longest) {
-  const void* end = std::memchr(line, '\r', longest + 1);
-  return {line, static_cast<std::size_t>(static_cast<const char*>(end) - line)};
-}
-
 void CountUp(std::uint32_t& count) {
   if (count < UINT32_MAX) ++count;
 }
 
 }  // namespace
 
+void ImportNotes::Add(std::string_view summary, std::string_view reason) {
+  std::string line;
+  line.reserve(reason.size() + 1 + summary.size());
+  line.append(reason).append(1, '\t').append(summary);
+  lines_.Add(line);
+}
+
 LinesAlreadyThere::LinesAlreadyThere(JoinedLines& lines)
     : lines_(lines), longest_(lines.Longest()) {}
 
-LinesAlreadyThere::Slot* LinesAlreadyThere::Find(std::string_view line) {
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = std::hash<std::string_view>{}(line)&mask;; i = (i + 1) & mask) {
+LinesAlreadyThere::Slot* LinesAlreadyThere::Find(std::string_view line, std::uint64_t hash,
+                                                std::uint64_t place) {
+  const auto tag = static_cast<std::uint32_t>(hash);
+  // The upper half of the hash picks the slot, whatever the table's size.
+  std::size_t i = static_cast<std::size_t>(
+      (static_cast<unsigned __int128>(hash) * slots_.size()) >> 64);
+  for (;; i = i + 1 == slots_.size() ? 0 : i + 1) {
     Slot& slot = slots_[i];
-    if (slot.line == nullptr || LineAt(slot.line, longest_) == line) return &slot;
+    if (slot.place == kFree) return &slot;
+    if (slot.tag != tag) continue;
+    if (slot.place == place) return &slot;
+    // A line that cannot be read back is taken for another: the walk that
+    // drops lines fails on it too, and says so.
+    if (const auto text = reader_->LineAt(slot.place); text && *text == line) return &slot;
   }
 }
 
 void LinesAlreadyThere::Count(std::string_view fileLine) {
-  if (tabled_) return CountInTable(fileLine);
+  if (reader_) return CountInTable(fileLine);
   if (few_.size() + fileLine.size() < kFewFileBytes) {
     few_.append(fileLine).push_back('\n');
     return;
   }
   // The file is no small one: the table over the import's lines takes it.
-  // At most three quarters full, so that a search ends soon.
-  std::size_t size = 16;
-  while (size < lines_.Count() + lines_.Count() / 3 + 1) size *= 2;
-  slots_.resize(size);
-  lines_.Hold();
-  lines_.ForEach([&](std::string_view line) {
-    Slot* slot = Find(line);
-    if (slot->line == nullptr) slot->line = line.data();
+  slots_.resize(lines_.Count() + lines_.Count() / 3 + 1);
+  reader_.emplace(lines_);
+  lines_.ForEachAt([&](std::string_view line, std::uint64_t place) {
+    const std::uint64_t hash = std::hash<std::string_view>{}(line);
+    Slot* slot = Find(line, hash, place);
+    if (slot->place == kFree) *slot = {place, static_cast<std::uint32_t>(hash), 0};
   });
-  tabled_ = true;
   ForEachLineOf(few_, [&](std::string_view line) { CountInTable(line); });
   few_ = std::string();
   CountInTable(fileLine);
@@ -383,14 +389,16 @@ void LinesAlreadyThere::Count(std::string_view fileLine) {
 
 void LinesAlreadyThere::CountInTable(std::string_view fileLine) {
   if (fileLine.size() > longest_) return;
-  Slot* same = Find(fileLine);
-  if (same->line != nullptr) CountUp(same->inFile);
+  const auto countIn = [this](std::string_view line) {
+    Slot* same = Find(line, std::hash<std::string_view>{}(line));
+    if (same->place != kFree) CountUp(same->count);
+  };
+  countIn(fileLine);
   if (fileLine.size() > kClassColumn && fileLine[0] == ' ' &&
       fileLine[kClassColumn] == kHolidayClass) {
     holiday_.assign(fileLine);
     holiday_[kClassColumn] = kYearlyClass;
-    Slot* yearly = Find(holiday_);
-    if (yearly->line != nullptr) CountUp(yearly->holidays);
+    countIn(holiday_);
   }
 }
 
@@ -432,21 +440,21 @@ std::size_t LinesAlreadyThere::DropFew(JoinedLines& lines) {
 }
 
 std::size_t LinesAlreadyThere::DropFrom(JoinedLines& lines) {
-  if (!tabled_) return few_.empty() ? 0 : DropFew(lines);
+  if (!reader_) return few_.empty() ? 0 : DropFew(lines);
   std::vector<bool> keep;
   keep.reserve(lines.Count());
   std::size_t dropped = 0;
-  lines.ForEach([&](std::string_view line) {
-    Slot* slot = Find(line);
-    std::uint32_t* there = slot->inFile > 0 ? &slot->inFile : &slot->holidays;
-    keep.push_back(*there == 0);
-    if (*there > 0) {
-      --*there;
+  lines.ForEachAt([&](std::string_view line, std::uint64_t place) {
+    Slot* slot = Find(line, std::hash<std::string_view>{}(line), place);
+    keep.push_back(slot->count == 0);
+    if (slot->count > 0) {
+      --slot->count;
       ++dropped;
     }
   });
-  // The table points into the lines, which are about to move.
+  // The lines are about to change under the table.
   slots_ = std::vector<Slot>();
+  reader_.reset();
   lines.KeepOnly(keep);
   return dropped;
 }

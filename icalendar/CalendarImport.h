@@ -31,6 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,11 +44,30 @@ namespace bn {
 // The most one-time lines one series becomes.
 inline constexpr std::size_t kMostOccurrences = 1000;
 
-struct SkippedComponent {
-  std::string summary;  // as it would be stored: CP437, at most 65 characters
-  std::string reason;
+// What was skipped or approximated, each its summary and the reason, in the
+// order of the file. A calendar may skip a great many of its events; they are
+// held as the lines to add are, so that they take a few megabytes however
+// many there are.
+class ImportNotes {
+ public:
+  // `summary` as it would be stored (CP437, at most 65 characters), which
+  // holds no line end; `reason` is one of ours, which holds no tab either.
+  void Add(std::string_view summary, std::string_view reason);
+  std::size_t Count() const { return lines_.Count(); }
+  bool Empty() const { return lines_.Empty(); }
+  // each(std::string_view summary, std::string_view reason), in order. Held
+  // notes that cannot be read back end the walk, and ReadFailed() tells.
+  template <class Each>
+  void ForEach(Each&& each) const {
+    lines_.ForEach([&](std::string_view line) {
+      const std::size_t tab = line.find('\t');
+      each(line.substr(tab + 1), line.substr(0, tab));
+    });
+  }
+  int ReadFailed() const { return lines_.ReadFailed(); }
 
-  bool operator==(const SkippedComponent&) const = default;
+ private:
+  JoinedLines lines_;  // one line each: the reason, a tab, the summary
 };
 
 struct ImportOptions {
@@ -68,9 +88,9 @@ struct CalendarImport {
   // the file.
   JoinedLines lines;
   // Each thing skipped, in the order of the file.
-  std::vector<SkippedComponent> skipped;
+  ImportNotes skipped;
   // Each series imported only approximately, and what that gets wrong.
-  std::vector<SkippedComponent> approximated;
+  ImportNotes approximated;
   // Imported events whose text was changed to fit a reminder.
   std::size_t textsChanged = 0;
 };
@@ -82,14 +102,14 @@ CalendarImport ImportCalendar(std::string_view text, const ImportOptions& option
 // twice takes two of it. An exported holiday comes back as a yearly event
 // without a time: the holiday line of the same day and text is that event.
 // The file's lines are counted one by one as they are read, so that the file
-// is never held; what is held is a small table over the import's lines. A
-// file of few lines (the common case, and an empty one) is kept instead and
-// the import's lines looked up in a table of its lines, which stays in the
-// cache where one of the import's lines would not.
+// is never held; what is held is a table over the import's lines, 16 bytes
+// a slot, which leaves the lines where they wait. A file of few lines (the
+// common case, and an empty one) is kept instead and the import's lines
+// looked up in a table of its lines, which stays in the cache where one of
+// the import's lines would not.
 class LinesAlreadyThere {
  public:
-  // `lines` must stay as they are until DropFrom (a large file brings those
-  // put aside back into memory, which the table points into).
+  // `lines` must stay as they are until DropFrom.
   explicit LinesAlreadyThere(JoinedLines& lines);
   LinesAlreadyThere(const LinesAlreadyThere&) = delete;
   LinesAlreadyThere& operator=(const LinesAlreadyThere&) = delete;
@@ -104,19 +124,29 @@ class LinesAlreadyThere {
   std::size_t DropFrom(JoinedLines& lines);
 
  private:
+  static constexpr std::uint64_t kFree = UINT64_MAX;
+  // One text of the import's lines. Those put aside stay where they are: a
+  // slot holds the place of the first line of its text, which is read back
+  // only where the hash's other half is the same too.
   struct Slot {
-    const char* line = nullptr;  // into the import's lines, CR LF ended; null when free
-    std::uint32_t inFile = 0;    // the file's lines that are this one
-    std::uint32_t holidays = 0;  // the file's holiday lines of this yearly line
+    std::uint64_t place = kFree;  // of the first line of this text
+    std::uint32_t tag = 0;        // the lower half of the text's hash
+    // The file's lines that account for lines of this text: the same line,
+    // or a holiday line of this yearly one.
+    std::uint32_t count = 0;
   };
-  Slot* Find(std::string_view line);
+  // The slot of `line`'s text, or the free one where it would go; `place`
+  // is the line's own when it is one of the import's.
+  Slot* Find(std::string_view line, std::uint64_t hash, std::uint64_t place = kFree);
   void CountInTable(std::string_view fileLine);
   std::size_t DropFew(JoinedLines& lines);
 
   JoinedLines& lines_;
-  std::string few_;      // the file's lines while they are few, each LF ended
-  bool tabled_ = false;  // the table over the import's lines is made
+  std::string few_;  // the file's lines while they are few, each LF ended
+  // Once the file is no small one: the table over the import's lines, at
+  // most three quarters full so that a search ends soon.
   std::vector<Slot> slots_;
+  std::optional<JoinedLines::Reader> reader_;
   std::size_t longest_ = 0;
   std::string holiday_;  // the yearly form of a holiday line of the file
 };

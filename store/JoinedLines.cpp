@@ -100,13 +100,16 @@ void JoinedLines::PutAside() {
 }
 
 bool JoinedLines::ReadAside(std::size_t block, std::string& into) const {
-  off_t at = 0;
-  for (std::size_t i = 0; i < block; ++i) at += static_cast<off_t>(asideSizes_[i]);
-  into.resize(asideSizes_[block]);
+  std::uint64_t at = 0;
+  for (std::size_t i = 0; i < block; ++i) at += asideSizes_[i];
+  return ReadAsideAt(at, asideSizes_[block], into);
+}
+
+bool JoinedLines::ReadAsideAt(std::uint64_t at, std::size_t size, std::string& into) const {
+  into.resize(size);
   std::size_t got = 0;
-  while (got < into.size()) {
-    const ssize_t read =
-        pread(aside_, into.data() + got, into.size() - got, at + static_cast<off_t>(got));
+  while (got < size) {
+    const ssize_t read = pread(aside_, into.data() + got, size - got, static_cast<off_t>(at + got));
     if (read < 0 && errno == EINTR) continue;
     if (read <= 0) {
       readError_ = read < 0 ? errno : EIO;
@@ -132,23 +135,39 @@ std::vector<std::string_view> JoinedLines::Pieces(std::string& holder) const {
   return pieces;
 }
 
-void JoinedLines::Hold() {
-  if (asideSizes_.empty()) return;
-  std::vector<std::string> held;
-  held.reserve(asideSizes_.size() + blocks_.size());
-  for (std::size_t i = 0; i < asideSizes_.size(); ++i) {
-    std::string block;
-    if (!ReadAside(i, block)) return;
-    held.push_back(std::move(block));
+JoinedLines::Reader::Reader(const JoinedLines& lines) : lines_(lines) {
+  std::uint64_t start = lines.asideBytes_;
+  for (const std::string& block : lines.blocks_) {
+    starts_.push_back(start);
+    start += block.size();
   }
-  for (std::string& block : blocks_) held.push_back(std::move(block));
-  blocks_ = std::move(held);
-  asideSizes_.clear();
-  asideBytes_ = 0;
-  close(aside_);
-  aside_ = -1;
-  // Held now they are needed together: not put aside again.
-  asideFailed_ = true;
+}
+
+std::optional<std::string_view> JoinedLines::Reader::LineAt(std::uint64_t place) {
+  if (place >= lines_.asideBytes_) {
+    const std::size_t block = static_cast<std::size_t>(
+        std::upper_bound(starts_.begin(), starts_.end(), place) - starts_.begin() - 1);
+    const std::string_view rest = std::string_view(lines_.blocks_[block]).substr(place - starts_[block]);
+    return rest.substr(0, rest.find(kLineEnd));
+  }
+  if (place >= windowStart_ && place - windowStart_ < window_.size()) {
+    const std::string_view rest = std::string_view(window_).substr(place - windowStart_);
+    const std::size_t end = rest.find(kLineEnd);
+    if (end != std::string_view::npos) return rest.substr(0, end);
+  }
+  // A line put aside ends within its longest length and never beyond those
+  // put aside, since blocks hold whole lines.
+  constexpr std::uint64_t kWindowBytes = 8192;
+  const std::uint64_t size =
+      std::min(std::max<std::uint64_t>(kWindowBytes, lines_.longest_ + kLineEnd.size()),
+               lines_.asideBytes_ - place);
+  if (!lines_.ReadAsideAt(place, static_cast<std::size_t>(size), window_)) {
+    window_.clear();
+    return std::nullopt;
+  }
+  windowStart_ = place;
+  const std::string_view rest(window_);
+  return rest.substr(0, rest.find(kLineEnd));
 }
 
 void JoinedLines::KeepOnly(const std::vector<bool>& keep) {

@@ -12,7 +12,9 @@
 // file can be made or written, the blocks stay in memory.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,23 +58,47 @@ class JoinedLines {
     }
     return true;
   }
-  // Brings the blocks put aside back into memory, for a search that points
-  // into them.
-  void Hold();
-
-  // onLine(std::string_view line), without its line end, in order. A block
-  // put aside that cannot be read back ends the walk, and ReadFailed() tells.
+  // onLine(std::string_view line, std::uint64_t place), without its line
+  // end, in order; `place` is where the line starts among all the bytes, as
+  // a Reader takes it. A block put aside that cannot be read back ends the
+  // walk, and ReadFailed() tells.
   template <class OnLine>
-  void ForEach(OnLine&& onLine) const {
-    ForEachPiece([&](std::string_view rest) {
-      while (!rest.empty()) {
-        const std::size_t end = rest.find(kLineEnd);
-        onLine(rest.substr(0, end));
-        rest.remove_prefix(end + kLineEnd.size());
+  void ForEachAt(OnLine&& onLine) const {
+    std::uint64_t start = 0;
+    ForEachPiece([&](std::string_view piece) {
+      std::size_t at = 0;
+      while (at < piece.size()) {
+        const std::size_t end = piece.find(kLineEnd, at);
+        onLine(piece.substr(at, end - at), start + at);
+        at = end + kLineEnd.size();
       }
+      start += piece.size();
       return true;
     });
   }
+  template <class OnLine>
+  void ForEach(OnLine&& onLine) const {
+    ForEachAt([&](std::string_view line, std::uint64_t) { onLine(line); });
+  }
+
+  // Reads single lines back by their place, in any order, without holding
+  // the blocks put aside: those come through a window of a few kilobytes,
+  // so that lines asked for in order cost a read now and then. The lines
+  // must not change while it is in use.
+  class Reader {
+   public:
+    explicit Reader(const JoinedLines& lines);
+    // The line that starts at `place`, without its line end; none where the
+    // block it is in cannot be read back (ReadFailed() tells why).
+    std::optional<std::string_view> LineAt(std::uint64_t place);
+
+   private:
+    const JoinedLines& lines_;
+    std::vector<std::uint64_t> starts_;  // of each block in memory
+    std::string window_;                 // of the bytes put aside
+    std::uint64_t windowStart_ = 0;
+  };
+
   // The error of a block put aside that could not be read back; 0 when none.
   int ReadFailed() const { return readError_; }
 
@@ -82,6 +108,8 @@ class JoinedLines {
 
  private:
   bool ReadAside(std::size_t block, std::string& into) const;
+  // `size` bytes put aside, from `at` on.
+  bool ReadAsideAt(std::uint64_t at, std::size_t size, std::string& into) const;
   void PutAside();
 
   std::vector<std::string> blocks_;  // in memory, after those put aside

@@ -393,14 +393,29 @@ int RunImport(const Request& request) {
   // writes them.
   std::setlocale(LC_CTYPE, "");
   const Cp437Encoder encoder = Cp437Encoder::ForLocale();
-  std::string report;
-  for (const SkippedComponent& skipped : calendar.skipped) {
-    report += "skipped \"" + encoder.Encode(skipped.summary) + "\": " + skipped.reason + "\n";
+  {
+    BufferedWriter report(STDERR_FILENO);
+    const auto say = [&](std::string_view what, const ImportNotes& notes) {
+      notes.ForEach([&](std::string_view summary, std::string_view reason) {
+        report.Write(what);
+        report.Write(" \"");
+        report.Write(encoder.Encode(summary));
+        report.Write("\": ");
+        report.Write(reason);
+        report.Put('\n');
+      });
+    };
+    say("skipped", calendar.skipped);
+    say("approximated", calendar.approximated);
+    // As the rest of what is said on standard error: not written is not told.
+    report.Flush();
   }
-  for (const SkippedComponent& note : calendar.approximated) {
-    report += "approximated \"" + encoder.Encode(note.summary) + "\": " + note.reason + "\n";
+  for (const ImportNotes* notes : {&calendar.skipped, &calendar.approximated}) {
+    if (notes->ReadFailed() != 0) {
+      Say(std::string("cannot read back what was skipped: ") + std::strerror(notes->ReadFailed()));
+      return DosErrorCode(notes->ReadFailed(), false);
+    }
   }
-  WriteOut(STDERR_FILENO, report);
 
   if (request.dryRun) {
     BufferedWriter out(STDOUT_FILENO);
@@ -432,7 +447,7 @@ int RunImport(const Request& request) {
   }
   summary += std::to_string(fresh.Count()) + (request.dryRun ? " to import, " : " imported, ") +
              std::to_string(alreadyThere) + " already there, " +
-             std::to_string(calendar.skipped.size()) + " skipped";
+             std::to_string(calendar.skipped.Count()) + " skipped";
   if (calendar.textsChanged > 0) {
     summary += ", " + Counted(calendar.textsChanged, "text", "texts") + " changed to fit";
   }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -31,12 +32,12 @@ std::vector<std::string> Outcome(const CalendarImport& imported) {
   std::vector<std::string> out;
   if (!imported.error.empty()) out.push_back("error: " + imported.error);
   for (const std::string& line : icaltest::Strings(imported.lines)) out.push_back(line);
-  for (const SkippedComponent& s : imported.skipped) {
-    out.push_back("skipped \"" + s.summary + "\": " + s.reason);
-  }
-  for (const SkippedComponent& s : imported.approximated) {
-    out.push_back("approximated \"" + s.summary + "\": " + s.reason);
-  }
+  imported.skipped.ForEach([&](std::string_view summary, std::string_view reason) {
+    out.push_back("skipped \"" + std::string(summary) + "\": " + std::string(reason));
+  });
+  imported.approximated.ForEach([&](std::string_view summary, std::string_view reason) {
+    out.push_back("approximated \"" + std::string(summary) + "\": " + std::string(reason));
+  });
   return out;
 }
 
@@ -491,6 +492,43 @@ TEST(ImportTest, LinesAlreadyInTheFileAreNotAddedAgain) {
       EXPECT_EQ(fresh.lines.Count(), c.added.size());
       EXPECT_EQ(fresh.alreadyThere, c.imported.size() - c.added.size());
     }
+  }
+}
+
+// An import too large to hold waits in a temporary file, and is looked up
+// from there: each text twice among the import's lines, one of three in the
+// file once, in the other order, so that no line is read back where the
+// last one was. The same where no temporary file can be made.
+TEST(ImportTest, ManyLinesAreFoundInALargeFileWhereverTheyWait) {
+  constexpr int kTexts = 50000;
+  const auto line = [](int i) { return " O01011999               Line " + std::to_string(i); };
+  std::string file;
+  for (int i = kTexts - 1; i >= 0; --i) {
+    if (i % 3 == 0) file += line(i) + "\r\n";
+    file += " O02021999               not imported " + std::to_string(i) + "\r\n";
+  }
+  std::vector<std::string> expected;
+  for (int copy = 0; copy < 2; ++copy) {
+    for (int i = 0; i < kTexts; ++i) {
+      if (copy == 1 || i % 3 != 0) expected.push_back(line(i));
+    }
+  }
+  const char* oldTmp = std::getenv("TMPDIR");
+  const std::string keptTmp = oldTmp != nullptr ? oldTmp : "";
+  for (const bool aside : {true, false}) {
+    SCOPED_TRACE(aside ? "lines put aside" : "lines held");
+    if (!aside) setenv("TMPDIR", "/no such folder", 1);
+    JoinedLines imported;
+    for (int copy = 0; copy < 2; ++copy) {
+      for (int i = 0; i < kTexts; ++i) imported.Add(line(i));
+    }
+    std::string holder;
+    ASSERT_EQ(imported.Pieces(holder).size() > 1 && !holder.empty(), aside);
+    const NewEntries fresh = DropEntriesAlreadyThere(std::move(imported), file);
+    EXPECT_EQ(fresh.alreadyThere, static_cast<std::size_t>((kTexts + 2) / 3));
+    EXPECT_EQ(icaltest::Strings(fresh.lines), expected);
+    EXPECT_EQ(fresh.lines.ReadFailed(), 0);
+    oldTmp != nullptr ? setenv("TMPDIR", keptTmp.c_str(), 1) : unsetenv("TMPDIR");
   }
 }
 

@@ -42,7 +42,7 @@ TEST(RoundTripTest, ExportThenImportGivesBackTheSameLines) {
   ASSERT_EQ(calendar.events, lines.size());
   const CalendarImport imported = ImportCalendar(calendar.text);
   EXPECT_EQ(imported.error, "");
-  EXPECT_EQ(imported.skipped, std::vector<SkippedComponent>{});
+  EXPECT_TRUE(imported.skipped.Empty());
   EXPECT_EQ(icaltest::Strings(imported.lines), lines);
 }
 
