@@ -332,12 +332,25 @@ std::vector<ReminderEvent> EventsOf(const LinePattern& line, JulianDay near,
   return events;
 }
 
+// What a sample found out on the way.
+struct SampleFacts {
+  // It stopped at a moment at another minute than the first: no one line
+  // can stand for the occurrences.
+  bool otherMinute = false;
+  // Each occurrence falls as many days after its day on the wall clock as
+  // the first, and each is there.
+  bool sameShift = true;
+};
+
 // The local moments of the occurrences of an endless rule of `pattern`
 // from the day of `from` (a wall time of its zone) for `years` years. The
 // rule repeats on the wall clock of its zone, which is counted here in days,
 // without libical's general iterator: it is the costly part of an import.
+// With `stopAtOtherMinute`, the first moment at another minute than the
+// first ends it.
 std::vector<LocalMoment> Sample(const Pattern& pattern, const Zoned& start,
-                                const icaltimetype& from, int years, LocalClock& clock) {
+                                const icaltimetype& from, int years, LocalClock& clock,
+                                bool stopAtOtherMinute, SampleFacts& facts) {
   std::vector<LocalMoment> moments;
   moments.reserve(pattern.repeat == Repeat::kMonthly || pattern.repeat == Repeat::kYearly
                       ? static_cast<std::size_t>(years) * 12
@@ -347,6 +360,7 @@ std::vector<LocalMoment> Sample(const Pattern& pattern, const Zoned& start,
   int m = 0, d = 0, y = 0;
   JulianToDate(first, m, d, y);
   LocalClock::Span same;
+  JulianDay shift = 0;
   ForEachRuleDay(pattern.repeat, start.wall.month, start.wall.day, pattern.weekdays, first,
                  DateToJulian(m, 1, std::min(y + years, kLastImportYear)), [&](JulianDay day) {
                    // Between two changes of either clock every occurrence
@@ -355,7 +369,20 @@ std::vector<LocalMoment> Sample(const Pattern& pattern, const Zoned& start,
                    const auto local = same.Holds(wall)
                                           ? same.At(wall)
                                           : clock.ToLocal(day, start.wall, start.zone, same);
-                   if (local) moments.push_back(*local);
+                   if (!local) {
+                     facts.sameShift = false;
+                     return true;
+                   }
+                   if (moments.empty()) {
+                     shift = local->day - day;
+                   } else {
+                     if (local->minute != moments.front().minute) {
+                       facts.otherMinute = true;
+                       if (stopAtOtherMinute) return false;
+                     }
+                     if (local->day - day != shift) facts.sameShift = false;
+                   }
+                   moments.push_back(*local);
                    return true;
                  });
   return moments;
@@ -631,21 +658,27 @@ EventMapping EndlessSeries(const SeriesFacts& facts, const MappingContext& conte
     const int years = pattern.repeat == Repeat::kWeekly || pattern.repeat == Repeat::kDaily
                           ? kYearsComparedWeekly
                           : kYearsCompared;
+    SampleFacts sampled;
     const std::vector<LocalMoment> moments =
-        Sample(pattern, facts.start, facts.start.wall, years, context.clock);
+        Sample(pattern, facts.start, facts.start.wall, years, context.clock, true, sampled);
     if (moments.empty()) {
       mapping.reason = kNothingLeft;
       return mapping;
     }
     line = FixedAt(pattern.repeat, moments.front(), WeekdaysOf(moments));
-    if (MissesOf(line, moments).Any()) {
+    // A daily or weekly rule moved alike throughout is its line shifted: on
+    // each due day, at one minute, with no due day between two occurrences.
+    const bool shifted = (pattern.repeat == Repeat::kDaily || pattern.repeat == Repeat::kWeekly) &&
+                         sampled.sameShift && !sampled.otherMinute;
+    if (!shifted && (sampled.otherMinute || MissesOf(line, moments).Any())) {
       if (!context.approximate) {
         mapping.reason = kZoneMoves;
         return mapping;
       }
       const icaltimetype from = WallOfDay(std::max(context.today, first->day), facts.start.wall);
+      SampleFacts ignored;
       const std::vector<LocalMoment> next =
-          Sample(pattern, facts.start, from, kYearsApproximated, context.clock);
+          Sample(pattern, facts.start, from, kYearsApproximated, context.clock, false, ignored);
       if (next.empty()) {
         mapping.reason = kNothingLeft;
         return mapping;

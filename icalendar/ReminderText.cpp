@@ -1,5 +1,6 @@
 #include "icalendar/ReminderText.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/screen/Cp437.h"
@@ -97,13 +98,19 @@ constexpr std::size_t kWordSearch = 10;
 ReminderText ToReminderText(std::string_view utf8, std::size_t maxChars) {
   ReminderText result;
   std::string& out = result.text;
-  while (!utf8.empty()) {
+  // Most texts are plain ASCII, which stands for itself: taken at once, as
+  // far as it goes.
+  std::size_t plain = 0;
+  const std::size_t most = std::min(utf8.size(), maxChars + 1);
+  while (plain < most && utf8[plain] >= 0x20 && utf8[plain] <= 0x7E) ++plain;
+  out.assign(utf8.substr(0, plain));
+  utf8.remove_prefix(plain);
+  while (!utf8.empty() && out.size() <= maxChars) {
     const char32_t c = NextCodePoint(utf8);
     const char32_t shown = StandIn(c);
     const std::optional<std::uint8_t> byte = UnicodeToCp437(shown);
     if (shown != c || !byte) result.changed = true;
     out += byte ? static_cast<char>(*byte) : kNoSuchCharacter;
-    if (out.size() > maxChars) break;
   }
   if (out.size() > maxChars) {
     result.changed = true;
