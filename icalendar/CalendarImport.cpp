@@ -130,6 +130,60 @@ VersionPlan PlanVersions(std::vector<Version> versions, std::size_t components,
   return plan;
 }
 
+// Where each component lies, as the first walk finds them, so that the
+// second goes straight to them instead of reading every line again: a few
+// bytes each, the distances from the end of the one before and from its
+// start, with its kind and, where it changes, its VCALENDAR.
+class ComponentPlaces {
+ public:
+  void Add(const ComponentSpan& span, std::size_t calendar) {
+    const bool otherCalendar = calendar != calendar_;
+    bytes_.push_back(static_cast<std::uint8_t>(static_cast<unsigned>(span.kind) << 1 |
+                                               (otherCalendar ? 1u : 0u)));
+    if (otherCalendar) Put(calendar);
+    Put(span.begin - end_);
+    Put(span.end - span.begin);
+    end_ = span.end;
+    calendar_ = calendar;
+  }
+  void Reserve(std::size_t components) { bytes_.reserve(components * 5); }
+
+  // each(const ComponentSpan& span, std::size_t calendar), in order; the
+  // span holds its kind and place only.
+  template <class Each>
+  void ForEach(Each&& each) const {
+    std::size_t at = 0, end = 0, calendar = 0;
+    while (at < bytes_.size()) {
+      const std::uint8_t head = bytes_[at++];
+      if ((head & 1u) != 0) calendar = Get(at);
+      ComponentSpan span;
+      span.kind = static_cast<ComponentKind>(head >> 1);
+      span.begin = end + Get(at);
+      span.end = span.begin + Get(at);
+      end = span.end;
+      each(span, calendar);
+    }
+  }
+
+ private:
+  // Seven bits a byte, the lowest first; the high bit says more follow.
+  void Put(std::size_t n) {
+    for (; n >= 0x80; n >>= 7) bytes_.push_back(static_cast<std::uint8_t>(n | 0x80));
+    bytes_.push_back(static_cast<std::uint8_t>(n));
+  }
+  std::size_t Get(std::size_t& at) const {
+    std::size_t n = 0;
+    for (int shift = 0;; shift += 7) {
+      const std::uint8_t byte = bytes_[at++];
+      n |= static_cast<std::size_t>(byte & 0x7f) << shift;
+      if ((byte & 0x80) == 0) return n;
+    }
+  }
+
+  std::vector<std::uint8_t> bytes_;
+  std::size_t end_ = 0, calendar_ = 0;
+};
+
 class Importer {
  public:
   Importer(std::string_view text, const ImportOptions& options, CalendarImport& result)
@@ -140,9 +194,11 @@ class Importer {
     release_ = options.release;
   }
 
-  // The first walk: the zones, and the versions of events.
+  // The first walk: the zones, the versions of events, and where each
+  // component lies.
   void Note(const ComponentSpan& span, std::size_t calendar) {
     const std::size_t index = components_++;
+    places_.Add(span, calendar);
     if (span.kind == ComponentKind::kTimeZone) AddZone(span);
     if (span.kind != ComponentKind::kEvent || span.uid == 0 || index > kMostComponents) return;
     const auto small = static_cast<std::int32_t>(span.sequence);
@@ -156,7 +212,18 @@ class Importer {
 
   // Room for the versions of about as many events as the text has: grown
   // by doubling instead, the list would for a moment take three times its size.
-  void Expect(std::size_t events) { versions_.reserve(events); }
+  void Expect(std::size_t events) {
+    versions_.reserve(events);
+    places_.Reserve(events);
+  }
+
+  // The second walk: each event, in the order of the file.
+  void TakeAll(const std::vector<bool>& cancelling) {
+    std::size_t index = 0;
+    places_.ForEach([&](const ComponentSpan& span, std::size_t calendar) {
+      Take(span, index++, cancelling, calendar);
+    });
+  }
 
   bool TooMany() const { return components_ > kMostComponents; }
 
@@ -166,7 +233,6 @@ class Importer {
     longSequences_ = {};
   }
 
-  // The second walk: each event, in the order of the file.
   void Take(ComponentSpan span, std::size_t index, const std::vector<bool>& cancelling,
             std::size_t calendar) {
     if (cancelling[calendar]) span.cancelled = true;
@@ -260,6 +326,7 @@ class Importer {
   std::function<void(std::size_t)> release_;
   std::size_t components_ = 0;  // noted in the first walk
   std::vector<Version> versions_;
+  ComponentPlaces places_;
   std::unordered_map<std::uint32_t, long long> longSequences_;  // by index
   std::unordered_map<std::size_t, std::pair<ComponentSpan, std::size_t>> changeSpans_;
   VersionPlan plan_;
@@ -290,9 +357,10 @@ CalendarImport ImportCalendar(std::string_view text, const ImportOptions& option
   result.error = CheckCalendarText(text, options.release);
   if (!result.error.empty()) return result;
   // Two walks over the text, so that what is held follows the versions of
-  // events, not every component: the first finds the zones, which version of
-  // each event stands, and whether the text is a calendar at all; the second
-  // maps the events.
+  // events, not every component: the first reads every line, and finds the
+  // zones, which version of each event stands, where each component lies and
+  // whether the text is a calendar at all; the second goes to each event and
+  // maps it.
   Importer importer(text, options, result);
   importer.Expect(CountEvents(text, options.release));
   std::vector<bool> cancelling;
@@ -305,15 +373,8 @@ CalendarImport ImportCalendar(std::string_view text, const ImportOptions& option
     return result;
   }
   importer.Plan();
-  std::vector<bool> again;
-  std::size_t index = 0;
-  WalkCalendar(
-      text,
-      [&](const ComponentSpan& span, std::size_t calendar) {
-        importer.Take(span, index++, cancelling, calendar);
-      },
-      // The events' own STATUS is read with them; their versions are known.
-      again, options.release, false);
+  // The events' own STATUS is read with them; their versions are known.
+  importer.TakeAll(cancelling);
   return result;
 }
 

@@ -187,7 +187,7 @@ std::string CheckCalendarText(std::string_view text,
 
 std::string WalkCalendar(std::string_view text, const ComponentVisitor& visit,
                          std::vector<bool>& cancelling,
-                         const std::function<void(std::size_t)>& release, bool facts) {
+                         const std::function<void(std::size_t)>& release) {
   std::size_t released = 0;
   std::vector<std::string> open;  // names of the components open now, upper case
   open.reserve(kDeepestNesting);
@@ -233,7 +233,6 @@ std::string WalkCalendar(std::string_view text, const ComponentVisitor& visit,
       }
       continue;
     }
-    if (!facts) continue;
     if (open.size() == 1 && EqualsIgnoringAsciiCase(ContentLineNameAsWritten(line), "METHOD")) {
       cancelCalendar = EqualsIgnoringAsciiCase(ContentLineValue(line), "CANCEL");
     } else if (open.size() == 2 && span.kind == ComponentKind::kEvent) {
