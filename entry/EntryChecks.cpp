@@ -29,10 +29,10 @@ std::string CompactDate(JulianDay day) {
   return CompactDateText(JulianToDateText(day));
 }
 
-std::optional<ReminderEntry> Timed(char classLetter, std::string dateKey, const EntryInput& input) {
+std::optional<ReminderEntry> Timed(char classLetter, std::string dateKey, EntryInput& input) {
   const CheckedTime time = CheckTimeFields(input.hour, input.minute, input.amPm);
   if (time.status == TimeStatus::kTimeInvalid) return std::nullopt;
-  return MakeLine(classLetter, std::move(dateKey), time, input.reminder);
+  return MakeLine(classLetter, std::move(dateKey), time, std::move(input.reminder));
 }
 
 }  // namespace
@@ -75,13 +75,13 @@ bool IsTwoDigitValue(std::string_view text, int min, int max) {
   return value >= min && value <= max;
 }
 
-std::optional<ReminderEntry> MakeEntry(char classLetter, const EntryInput& input) {
+std::optional<ReminderEntry> MakeEntry(char classLetter, EntryInput input) {
   switch (classLetter) {
     case 'X':
       // Signed comparison: the start must lie strictly before the end.
       if (input.date >= input.endingDate) return std::nullopt;
       return MakeLine('X', CompactDate(input.date) + "-" + CompactDate(input.endingDate),
-                      CheckedTime{}, input.reminder);
+                      CheckedTime{}, std::move(input.reminder));
     case 'O':
       return Timed('O', CompactDate(input.date), input);
     case 'Y':

@@ -54,6 +54,6 @@ struct EntryInput {
 
 // The entry of class `classLetter` (X, O, Y, M, K or D) when every check of
 // its screen passes; nothing when one fails or the letter is no entry class.
-std::optional<ReminderEntry> MakeEntry(char classLetter, const EntryInput& input);
+std::optional<ReminderEntry> MakeEntry(char classLetter, EntryInput input);
 
 }  // namespace bn

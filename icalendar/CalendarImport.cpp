@@ -295,7 +295,7 @@ class Importer {
       if (changeSpan.cancelled) change->cancelled = true;
       changes.push_back(std::move(*change));
     }
-    const EventMapping mapping =
+    EventMapping mapping =
         MapEvent(*event, changes, span.cancelled && span.recurrenceId == 0, context_);
     // Only what is skipped or approximated is named.
     const auto summary = [&] { return SummaryOf(*event); };
@@ -303,16 +303,17 @@ class Importer {
       Skip(summary(), mapping.reason);
       return;
     }
-    std::vector<ReminderEntry> entries;
-    for (const ReminderEvent& event : mapping.events) {
-      const std::optional<ReminderEntry> entry = EntryOfEvent(event);
+    // All of an event's lines, or none of them.
+    entries_.clear();
+    for (ReminderEvent& event : mapping.events) {
+      std::optional<ReminderEntry> entry = EntryOfEvent(std::move(event));
       if (!entry) {
         Skip(summary(), kNoText);
         return;
       }
-      entries.push_back(*entry);
+      entries_.push_back(std::move(*entry));
     }
-    for (const ReminderEntry& entry : entries) result_.lines.Add(entry);
+    for (const ReminderEntry& entry : entries_) result_.lines.Add(entry);
     if (mapping.textChanged) ++result_.textsChanged;
     if (!mapping.approximation.empty()) {
       result_.approximated.Add(summary(), mapping.approximation);
@@ -327,6 +328,7 @@ class Importer {
   std::size_t components_ = 0;  // noted in the first walk
   std::vector<Version> versions_;
   ComponentPlaces places_;
+  std::vector<ReminderEntry> entries_;  // of the event mapped last
   std::unordered_map<std::uint32_t, long long> longSequences_;  // by index
   std::unordered_map<std::size_t, std::pair<ComponentSpan, std::size_t>> changeSpans_;
   VersionPlan plan_;

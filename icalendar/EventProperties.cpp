@@ -132,17 +132,23 @@ std::optional<icaltimetype> PlainTime(std::string_view text, bool date) {
   return time;
 }
 
-// The times of a date or time property, one for each value of a list.
-bool ReadTimes(const Parameters& parameters, std::string_view values, bool list,
-               std::vector<TimeProperty>& out) {
+// One value of a date or time property.
+std::optional<TimeProperty> ReadTime(const Parameters& parameters, std::string_view value) {
+  const std::optional<icaltimetype> time = PlainTime(value, parameters.date);
+  if (!time) return std::nullopt;
   // A date has no zone, and a time in UTC names none.
+  if (!parameters.tzid.empty() && (time->is_date || icaltime_is_utc(*time))) return std::nullopt;
+  return TimeProperty{*time, std::string(parameters.tzid)};
+}
+
+// The times of a date or time property, one for each value of the list.
+bool ReadTimes(const Parameters& parameters, std::string_view values,
+               std::vector<TimeProperty>& out) {
   for (;;) {
     const std::size_t comma = values.find(',');
-    if (comma != std::string_view::npos && !list) return false;
-    const std::optional<icaltimetype> time = PlainTime(values.substr(0, comma), parameters.date);
+    std::optional<TimeProperty> time = ReadTime(parameters, values.substr(0, comma));
     if (!time) return false;
-    if (!parameters.tzid.empty() && (time->is_date || icaltime_is_utc(*time))) return false;
-    out.push_back({*time, std::string(parameters.tzid)});
+    out.push_back(std::move(*time));
     if (comma == std::string_view::npos) return true;
     values.remove_prefix(comma + 1);
   }
@@ -150,10 +156,9 @@ bool ReadTimes(const Parameters& parameters, std::string_view values, bool list,
 
 bool ReadOneTime(const Parameters& parameters, std::string_view value,
                  std::optional<TimeProperty>& out) {
-  std::vector<TimeProperty> one;
-  if (!ReadTimes(parameters, value, false, one)) return false;
-  out = std::move(one.front());
-  return true;
+  if (value.find(',') != std::string_view::npos) return false;
+  out = ReadTime(parameters, value);
+  return out.has_value();
 }
 
 // A text as libical gives it: \n, \N, \\, \; and \, unescaped. Control
@@ -224,9 +229,9 @@ bool ReadLine(Read read, const Parameters& parameters, std::string_view value,
     case Read::kRecurrenceId:
       return ReadOneTime(parameters, value, event.recurrenceId);
     case Read::kAdded:
-      return ReadTimes(parameters, value, true, event.added);
+      return ReadTimes(parameters, value, event.added);
     case Read::kLeftOut:
-      return ReadTimes(parameters, value, true, event.leftOut);
+      return ReadTimes(parameters, value, event.leftOut);
     case Read::kDuration: {
       const auto durationChar = [](char c) {
         return (c >= '0' && c <= '9') || c == 'P' || c == 'T' || c == 'W' || c == 'D' || c == 'H' ||

@@ -130,11 +130,11 @@ std::optional<ReminderEvent> EventOfEntry(const ReminderEntry& entry, bool withH
   return event;
 }
 
-std::optional<ReminderEntry> EntryOfEvent(const ReminderEvent& event) {
+std::optional<ReminderEntry> EntryOfEvent(ReminderEvent event) {
   EntryInput input;
   input.date = event.first;
   input.endingDate = event.last;
-  input.reminder = event.text;
+  input.reminder = std::move(event.text);
   int month = 0, day = 0, year = 0;
   JulianToDate(event.first, month, day, year);
   input.month = TwoDigits(month);
@@ -149,17 +149,17 @@ std::optional<ReminderEntry> EntryOfEvent(const ReminderEvent& event) {
   }
   switch (event.repeat) {
     case Repeat::kNone:
-      if (event.first == event.last) return MakeEntry('O', input);
+      if (event.first == event.last) return MakeEntry('O', std::move(input));
       input.hour = input.minute = input.amPm = "";
-      return MakeEntry('X', input);
+      return MakeEntry('X', std::move(input));
     case Repeat::kYearly:
-      return MakeEntry('Y', input);
+      return MakeEntry('Y', std::move(input));
     case Repeat::kMonthly:
-      return MakeEntry('M', input);
+      return MakeEntry('M', std::move(input));
     case Repeat::kWeekly:
-      return MakeEntry('K', input);
+      return MakeEntry('K', std::move(input));
     case Repeat::kDaily:
-      return MakeEntry('D', input);
+      return MakeEntry('D', std::move(input));
   }
   return std::nullopt;
 }

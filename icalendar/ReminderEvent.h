@@ -51,6 +51,6 @@ std::optional<ReminderEvent> EventOfEntry(const ReminderEntry& entry, bool withH
 // The line the entry screens would write for the event (MakeEntry); nothing
 // when they would refuse it (a daily reminder without text). A one-day event
 // is one-time, a longer one X-days (without its time).
-std::optional<ReminderEntry> EntryOfEvent(const ReminderEvent& event);
+std::optional<ReminderEntry> EntryOfEvent(ReminderEvent event);
 
 }  // namespace bn

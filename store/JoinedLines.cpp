@@ -69,20 +69,33 @@ JoinedLines::~JoinedLines() {
 }
 
 void JoinedLines::Add(const ReminderEntry& entry) {
-  Add(JoinReminderEntry(entry));
+  // Joined where it is kept, as JoinReminderEntry joins it.
+  const std::size_t size = entry.timeFlag.size() + entry.entryClass.size() +
+                           entry.dateKey.size() + entry.timeOfDay.size() + entry.text.size();
+  std::string& block = RoomFor(size + kLineEnd.size());
+  block.append(entry.timeFlag)
+      .append(entry.entryClass)
+      .append(entry.dateKey)
+      .append(entry.timeOfDay)
+      .append(entry.text)
+      .append(kLineEnd);
+  ++count_;
+  longest_ = std::max(longest_, size);
 }
 
 void JoinedLines::Add(std::string_view line) {
-  const std::size_t size = line.size() + kLineEnd.size();
+  RoomFor(line.size() + kLineEnd.size()).append(line).append(kLineEnd);
+  ++count_;
+  longest_ = std::max(longest_, line.size());
+}
+
+std::string& JoinedLines::RoomFor(std::size_t size) {
   if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < size) {
     if (blocks_.size() > kHeldBlocks) PutAside();
     blocks_.emplace_back();
     blocks_.back().reserve(std::max(kBlockBytes, size));
   }
-  blocks_.back() += line;
-  blocks_.back() += kLineEnd;
-  ++count_;
-  longest_ = std::max(longest_, line.size());
+  return blocks_.back();
 }
 
 void JoinedLines::PutAside() {

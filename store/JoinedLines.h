@@ -111,6 +111,8 @@ class JoinedLines {
   // `size` bytes put aside, from `at` on.
   bool ReadAsideAt(std::uint64_t at, std::size_t size, std::string& into) const;
   void PutAside();
+  // The block the next `size` bytes go in, which holds that much more.
+  std::string& RoomFor(std::size_t size);
 
   std::vector<std::string> blocks_;  // in memory, after those put aside
   std::size_t count_ = 0;
