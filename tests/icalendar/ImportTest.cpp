@@ -305,6 +305,14 @@ TEST(ImportTest, VersionsAndCancellations) {
        {},
        false,
        "METHOD:CANCEL\r\n"},
+      {"a cancelling calendar after another in the same file cancels its own events only",
+       Event("UID:y\r\n" + kDay + "SUMMARY:Kept\r\n") +
+           "END:VCALENDAR\r\nBEGIN:VCALENDAR\r\nVERSION:2.0\r\nMETHOD:CANCEL\r\n" +
+           Event("UID:z\r\n" + kDay + "SUMMARY:Called off\r\n") +
+           "END:VCALENDAR\r\nBEGIN:VCALENDAR\r\nVERSION:2.0\r\n" +
+           Event("UID:zz\r\n" + kDay + "SUMMARY:Kept too\r\n"),
+       {" O01042021               Kept", " O01042021               Kept too",
+        "skipped \"Called off\": cancelled"}},
   });
 }
 
