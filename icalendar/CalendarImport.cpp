@@ -11,6 +11,7 @@
 #include "icalendar/EventProperties.h"
 #include "icalendar/IcalComponent.h"
 #include "icalendar/ReminderEvent.h"
+#include "platform/os/Files.h"
 #include "store/ReminderFile.h"
 
 namespace bn {
@@ -38,7 +39,17 @@ std::string_view TextOf(std::string_view text, const ComponentSpan& span) {
   return text.substr(span.begin, span.end - span.begin);
 }
 
+// libical's parser does not survive memory that runs out (it writes through
+// the null pointer it was given), and its tree of a component takes about 20
+// times the component's text: a component whose tree might not fit in the
+// memory the program may use, beside the calendar, is left unread, as one
+// libical cannot read.
+constexpr std::uintmax_t kParseMemoryPerByte = 64;
+
 IcalComponent Parse(std::string_view componentText) {
+  // ReadableFileLimit is a quarter of the memory the program may use.
+  static const std::uintmax_t most = ReadableFileLimit() * 4 / kParseMemoryPerByte;
+  if (componentText.size() > most) return nullptr;
   return IcalComponent(icalparser_parse_string(std::string(componentText).c_str()));
 }
 

@@ -455,17 +455,13 @@ int RunImport(const Request& request) {
   return kSuccess;
 }
 
-// libical's parser does not survive memory that runs out (it writes through
-// the null pointer it was given), and its tree of a calendar takes about 20
-// times the calendar's size: a calendar that cannot fit is refused before it
-// is read, as the whole-file read refuses a file too large for memory.
-constexpr std::uintmax_t kParseMemoryPerCalendarByte = 32;
-
-bool TooLargeToParse(const std::string& calendar) {
+// The calendar is mapped whole, and the import holds much less than its size
+// (a few bytes for each event, and libical's tree of one component at a
+// time): a calendar may be as large as any file a command reads whole.
+bool TooLargeToRead(const std::string& calendar) {
   std::error_code ignored;
   const std::uintmax_t size = std::filesystem::file_size(calendar, ignored);
-  // ReadableFileLimit is a quarter of the memory the program may use.
-  return !ignored && size > ReadableFileLimit() * 4 / kParseMemoryPerCalendarByte;
+  return !ignored && size > ReadableFileLimit();
 }
 
 }  // namespace
@@ -492,7 +488,7 @@ int main(int argc, char** argv) {
       return RunWithinMemory("bellnotes-ical", request.file, ioerr::kDiskReadError,
                              [&] { return RunExport(request); });
     case Action::kImport:
-      if (TooLargeToParse(request.calendar)) {
+      if (TooLargeToRead(request.calendar)) {
         SayTooLargeForMemory("bellnotes-ical", request.calendar);
         return ioerr::kDiskReadError;
       }

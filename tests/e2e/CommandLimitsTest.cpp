@@ -74,9 +74,13 @@ class CommandLimitsTest : public ::testing::TestWithParam<LimitCase> {
         // Daily lines as short as they come: a week keeps each in eight
         // lists, some thirty times its size in the file.
         {"daily", [] { return Repeated(" D\r\n", 500000); }},
-        // A calendar whose parsed tree cannot fit at the limit, and one that
-        // fits anywhere.
+        // A calendar too large to import at the limit, one that imports at
+        // a limit twice as high though libical could not read it whole, and
+        // one that fits anywhere.
         {"large.ics", [] { return Calendar(40000); }},
+        {"middle.ics", [] { return Calendar(60000); }},
+        // A zone too large for libical's tree at the higher limit.
+        {"zoned.ics", [] { return LargeZoneCalendar(); }},
         {"small.ics", [] { return Calendar(80); }},
         {"one.ics", [] { return Calendar(1); }},
     };
@@ -91,6 +95,16 @@ class CommandLimitsTest : public ::testing::TestWithParam<LimitCase> {
                   "@test\r\nDTSTART:19930307T140500\r\nSUMMARY:Dentist\r\nEND:VEVENT\r\n";
     }
     return calendar + "END:VCALENDAR\r\n";
+  }
+
+  static std::string LargeZoneCalendar() {
+    std::string zone = "BEGIN:VTIMEZONE\r\nTZID:Big\r\nBEGIN:STANDARD\r\n"
+                       "DTSTART:19700101T000000\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0100\r\n";
+    for (int year = 0; year < 100000; ++year) zone += "RDATE:19700101T000000\r\n";
+    zone += "END:STANDARD\r\nEND:VTIMEZONE\r\n";
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n" + zone +
+           "BEGIN:VEVENT\r\nUID:z@test\r\nDTSTART;TZID=Big:19930307T140500\r\n"
+           "SUMMARY:Dentist\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
   }
 
   static Outcome Run(const LimitCase& c) {
@@ -164,6 +178,22 @@ INSTANTIATE_TEST_SUITE_P(
                                 0,
                                 100,
                                 "bellnotes-ical: cannot read large.ics: File too large\n"},
+                      LimitCase{"IcalImportWithinTwiceTheMemory",
+                                kIcal,
+                                {"import", "--file", "middle", "middle.ics"},
+                                2 * kMemoryLimit,
+                                0,
+                                0,
+                                "60000 imported, 0 already there, 0 skipped\n"},
+                      LimitCase{"IcalZoneTooLargeToRead",
+                                kIcal,
+                                {"import", "--file", "zoned", "zoned.ics"},
+                                2 * kMemoryLimit,
+                                0,
+                                0,
+                                "skipped \"Dentist\": an unknown time zone\n"
+                                "zoned created with the 18 holiday lines\n"
+                                "0 imported, 0 already there, 1 skipped\n"},
                       LimitCase{"DueReportPastTheFileSize",
                                 kDue,
                                 {"03/07/1993", "30"},
