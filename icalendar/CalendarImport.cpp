@@ -41,15 +41,20 @@ std::string_view TextOf(std::string_view text, const ComponentSpan& span) {
 
 // libical's parser does not survive memory that runs out (it writes through
 // the null pointer it was given), and its tree of a component takes about 20
-// times the component's text: a component whose tree might not fit in the
-// memory the program may use, beside the calendar, is left unread, as one
-// libical cannot read.
-constexpr std::uintmax_t kParseMemoryPerByte = 64;
+// times the component's text (the plain reader's lists of dates, three): a
+// component whose reading might not fit in the memory the program may use,
+// beside the calendar, is left unread, as one that cannot be read. No
+// calendar program writes one of even a megabyte.
+constexpr std::uintmax_t kReadMemoryPerByte = 64;
+
+bool TooLargeToRead(std::string_view componentText) {
+  // ReadableFileLimit is a quarter of the memory the program may use.
+  static const std::uintmax_t most = ReadableFileLimit() * 4 / kReadMemoryPerByte;
+  return componentText.size() > most;
+}
 
 IcalComponent Parse(std::string_view componentText) {
-  // ReadableFileLimit is a quarter of the memory the program may use.
-  static const std::uintmax_t most = ReadableFileLimit() * 4 / kParseMemoryPerByte;
-  if (componentText.size() > most) return nullptr;
+  if (TooLargeToRead(componentText)) return nullptr;
   return IcalComponent(icalparser_parse_string(std::string(componentText).c_str()));
 }
 
@@ -286,6 +291,7 @@ class Importer {
   // otherwise; nothing when libical cannot read it as an event either.
   std::optional<EventProperties> ReadEvent(const ComponentSpan& span) const {
     const std::string_view raw = TextOf(text_, span);
+    if (TooLargeToRead(raw)) return std::nullopt;
     if (std::optional<EventProperties> plain = ReadPlainEvent(raw)) return plain;
     const EventText event = MappedPropertiesOf(raw);
     const IcalComponent vevent = Parse(event.text);

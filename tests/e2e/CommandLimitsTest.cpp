@@ -79,8 +79,9 @@ class CommandLimitsTest : public ::testing::TestWithParam<LimitCase> {
         // one that fits anywhere.
         {"large.ics", [] { return Calendar(40000); }},
         {"middle.ics", [] { return Calendar(60000); }},
-        // A zone too large for libical's tree at the higher limit.
+        // A zone and an event too large to read at the higher limit.
         {"zoned.ics", [] { return LargeZoneCalendar(); }},
+        {"dated.ics", [] { return LargeEventCalendar(); }},
         {"small.ics", [] { return Calendar(80); }},
         {"one.ics", [] { return Calendar(1); }},
     };
@@ -95,6 +96,13 @@ class CommandLimitsTest : public ::testing::TestWithParam<LimitCase> {
                   "@test\r\nDTSTART:19930307T140500\r\nSUMMARY:Dentist\r\nEND:VEVENT\r\n";
     }
     return calendar + "END:VCALENDAR\r\n";
+  }
+
+  static std::string LargeEventCalendar() {
+    std::string event = "BEGIN:VEVENT\r\nUID:d@test\r\nDTSTART:19930307T140500\r\n";
+    for (int day = 0; day < 100000; ++day) event += "RDATE:19930308T140500\r\n";
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n" + event +
+           "SUMMARY:Dates\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
   }
 
   static std::string LargeZoneCalendar() {
@@ -193,6 +201,15 @@ INSTANTIATE_TEST_SUITE_P(
                                 0,
                                 "skipped \"Dentist\": an unknown time zone\n"
                                 "zoned created with the 18 holiday lines\n"
+                                "0 imported, 0 already there, 1 skipped\n"},
+                      LimitCase{"IcalEventTooLargeToRead",
+                                kIcal,
+                                {"import", "--file", "dated", "dated.ics"},
+                                2 * kMemoryLimit,
+                                0,
+                                0,
+                                "skipped \"\": it cannot be read\n"
+                                "dated created with the 18 holiday lines\n"
                                 "0 imported, 0 already there, 1 skipped\n"},
                       LimitCase{"DueReportPastTheFileSize",
                                 kDue,
