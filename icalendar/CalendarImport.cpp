@@ -82,10 +82,16 @@ bool IsTameZone(icalcomponent* zone) {
 
 // One version of an event that has a UID, as the first walk notes it.
 // Kept small, as there is one for nearly every event: a SEQUENCE beyond 32
-// bits (none that a calendar program writes) waits in VersionPlan's list.
+// bits (none that a calendar program writes) waits in VersionPlan's list,
+// and only the few that change an occurrence hold its RECURRENCE-ID.
 struct Version {
-  std::uint64_t uid, recurrenceId;
+  std::uint64_t uid;
   std::uint32_t index;  // of the component, in the file
+  std::int32_t sequence;
+};
+struct ChangeVersion {
+  std::uint64_t uid, recurrenceId;
+  std::uint32_t index;
   std::int32_t sequence;
 };
 constexpr std::int32_t kLongSequence = INT32_MIN;
@@ -103,45 +109,61 @@ struct VersionPlan {
   std::unordered_map<std::size_t, std::vector<std::size_t>> changes;
 };
 
-VersionPlan PlanVersions(std::vector<Version> versions, std::size_t components,
+VersionPlan PlanVersions(std::vector<Version> series, std::vector<ChangeVersion> changes,
+                         std::size_t components,
                          const std::unordered_map<std::uint32_t, long long>& longSequences) {
-  const auto sequenceOf = [&](const Version& v) -> long long {
-    return v.sequence != kLongSequence ? v.sequence : longSequences.at(v.index);
-  };
   // Sorted, the versions of a UID and of each of its occurrences stand
-  // together, in file order: a pass over them is all it takes.
-  std::sort(versions.begin(), versions.end(), [](const Version& a, const Version& b) {
+  // together, in file order: a pass over both lists is all it takes.
+  std::sort(series.begin(), series.end(), [](const Version& a, const Version& b) {
+    return std::tie(a.uid, a.index) < std::tie(b.uid, b.index);
+  });
+  std::sort(changes.begin(), changes.end(), [](const ChangeVersion& a, const ChangeVersion& b) {
     return std::tie(a.uid, a.recurrenceId, a.index) < std::tie(b.uid, b.recurrenceId, b.index);
   });
   VersionPlan plan;
   plan.superseded.assign(components, false);
-  for (std::size_t first = 0; first < versions.size();) {
-    std::size_t master = SIZE_MAX;
-    std::vector<std::size_t> changed;
-    std::size_t next = first;
-    for (; next < versions.size() && versions[next].uid == versions[first].uid;) {
-      const std::uint64_t occurrence = versions[next].recurrenceId;
-      const Version* standing = &versions[next];
-      for (; next < versions.size() && versions[next].uid == versions[first].uid &&
-             versions[next].recurrenceId == occurrence;
-           ++next) {
-        const Version& version = versions[next];
-        if (sequenceOf(version) >= sequenceOf(*standing)) {
-          plan.superseded[standing->index] = true;
-          standing = &version;
-        } else {
-          plan.superseded[version.index] = true;
-        }
+  // Of the versions from `next` on that `same` holds together, the one that
+  // stands; `next` then follows them.
+  const auto standing = [&](const auto& list, std::size_t& next, auto&& same) {
+    const auto sequenceOf = [&](const auto& v) -> long long {
+      return v.sequence != kLongSequence ? v.sequence : longSequences.at(v.index);
+    };
+    const auto* stands = &list[next];
+    for (; next < list.size() && same(list[next]); ++next) {
+      const auto& version = list[next];
+      if (sequenceOf(version) >= sequenceOf(*stands)) {
+        plan.superseded[stands->index] = true;
+        stands = &version;
+      } else {
+        plan.superseded[version.index] = true;
       }
-      plan.superseded[standing->index] = false;
-      (occurrence == 0 ? master : changed.emplace_back()) = standing->index;
+    }
+    plan.superseded[stands->index] = false;
+    return static_cast<std::size_t>(stands->index);
+  };
+  std::size_t inSeries = 0, inChanges = 0;
+  while (inSeries < series.size() || inChanges < changes.size()) {
+    const std::uint64_t uid =
+        inChanges == changes.size() ||
+                (inSeries < series.size() && series[inSeries].uid < changes[inChanges].uid)
+            ? series[inSeries].uid
+            : changes[inChanges].uid;
+    std::size_t master = SIZE_MAX;
+    if (inSeries < series.size() && series[inSeries].uid == uid) {
+      master = standing(series, inSeries, [&](const Version& v) { return v.uid == uid; });
+    }
+    std::vector<std::size_t> changed;
+    while (inChanges < changes.size() && changes[inChanges].uid == uid) {
+      const std::uint64_t occurrence = changes[inChanges].recurrenceId;
+      changed.push_back(standing(changes, inChanges, [&](const ChangeVersion& v) {
+        return v.uid == uid && v.recurrenceId == occurrence;
+      }));
     }
     if (master != SIZE_MAX && !changed.empty()) {
       for (const std::size_t index : changed) plan.superseded[index] = true;
       std::sort(changed.begin(), changed.end());
       plan.changes.emplace(master, std::move(changed));
     }
-    first = next;
   }
   return plan;
 }
@@ -220,8 +242,13 @@ class Importer {
     const auto small = static_cast<std::int32_t>(span.sequence);
     const bool fits = small == span.sequence && small != kLongSequence;
     if (!fits) longSequences_.emplace(static_cast<std::uint32_t>(index), span.sequence);
-    versions_.push_back({span.uid, span.recurrenceId, static_cast<std::uint32_t>(index),
-                         fits ? small : kLongSequence});
+    const auto at = static_cast<std::uint32_t>(index);
+    const std::int32_t sequence = fits ? small : kLongSequence;
+    if (span.recurrenceId == 0) {
+      versions_.push_back({span.uid, at, sequence});
+    } else {
+      changeVersions_.push_back({span.uid, span.recurrenceId, at, sequence});
+    }
     // A changed occurrence is read with its series, which may come first.
     if (span.recurrenceId != 0) changeSpans_.emplace(index, std::pair(span, calendar));
   }
@@ -244,8 +271,10 @@ class Importer {
   bool TooMany() const { return components_ > kMostComponents; }
 
   void Plan() {
-    plan_ = PlanVersions(std::move(versions_), components_, longSequences_);
+    plan_ = PlanVersions(std::move(versions_), std::move(changeVersions_), components_,
+                         longSequences_);
     versions_ = {};
+    changeVersions_ = {};
     longSequences_ = {};
   }
 
@@ -344,6 +373,7 @@ class Importer {
   std::function<void(std::size_t)> release_;
   std::size_t components_ = 0;  // noted in the first walk
   std::vector<Version> versions_;
+  std::vector<ChangeVersion> changeVersions_;
   ComponentPlaces places_;
   std::vector<ReminderEntry> entries_;  // of the event mapped last
   std::unordered_map<std::uint32_t, long long> longSequences_;  // by index

@@ -290,6 +290,28 @@ TEST(ImportTest, VersionsAndCancellations) {
                  "SUMMARY:Early\r\n"),
        {"TO01042021           0900Camp", "TO01062021           0900Camp",
         "TO01102021           1400Late"}},
+      {"changed occurrences find their own series among others; one without its series "
+       "stands alone",
+       [] {
+         std::string events;
+         for (const char* name : {"Ann", "Bob", "Cy", "Di"}) {
+           const std::string uid = std::string("UID:") + name + "\r\n";
+           events += Event(uid + "DTSTART:20210104T090000\r\nRRULE:FREQ=DAILY;COUNT=2\r\n"
+                                 "SUMMARY:" + name + "\r\n") +
+                     Event(uid + "RECURRENCE-ID:20210105T090000\r\n"
+                                 "DTSTART:20210105T150000\r\nSUMMARY:" + name + " late\r\n") +
+                     Event(std::string("UID:alone ") + name +
+                           "\r\nRECURRENCE-ID:20210106T090000\r\n"
+                           "DTSTART:20210106T100000\r\nSUMMARY:" + name + " alone\r\n");
+         }
+         return events;
+       }(),
+       {"TO01042021           0900Ann", "TO01052021           1500Ann late",
+        "TO01062021           1000Ann alone", "TO01042021           0900Bob",
+        "TO01052021           1500Bob late", "TO01062021           1000Bob alone",
+        "TO01042021           0900Cy", "TO01052021           1500Cy late",
+        "TO01062021           1000Cy alone", "TO01042021           0900Di",
+        "TO01052021           1500Di late", "TO01062021           1000Di alone"}},
       {"a SEQUENCE beyond 32 bits still counts as the highest",
        Event("UID:big\r\nSEQUENCE:4294967297\r\n" + kDay + "SUMMARY:Highest\r\n") +
            Event("UID:big\r\nSEQUENCE:4294967296\r\n" + kDay + "SUMMARY:High\r\n") +
