@@ -246,11 +246,11 @@ class Importer {
     const std::int32_t sequence = fits ? small : kLongSequence;
     if (span.recurrenceId == 0) {
       versions_.push_back({span.uid, at, sequence});
-    } else {
-      changeVersions_.push_back({span.uid, span.recurrenceId, at, sequence});
+      return;
     }
+    changeVersions_.push_back({span.uid, span.recurrenceId, at, sequence});
     // A changed occurrence is read with its series, which may come first.
-    if (span.recurrenceId != 0) changeSpans_.emplace(index, std::pair(span, calendar));
+    changeSpans_.emplace(index, std::pair(span, calendar));
   }
 
   // Room for the versions of about as many events as the text has: grown
@@ -513,20 +513,18 @@ void LinesAlreadyThere::CountInTable(std::string_view fileLine) {
 }
 
 std::size_t LinesAlreadyThere::DropFew(JoinedLines& lines) {
-  // Each of the file's lines, and the yearly form of each holiday line.
-  struct Counts {
-    std::uint32_t inFile = 0, holidays = 0;
-  };
-  std::unordered_map<std::string_view, Counts> counts;
+  // Each of the file's lines, and the yearly form of each holiday line: how
+  // many of the import's lines of that text they account for.
+  std::unordered_map<std::string_view, std::uint32_t> counts;
   std::string yearly;
   yearly.reserve(few_.size());  // never moves: the table's keys point into it
   ForEachLineOf(few_, [&](std::string_view line) {
-    CountUp(counts[line].inFile);
+    CountUp(counts[line]);
     if (line.size() > kClassColumn && line[0] == ' ' && line[kClassColumn] == kHolidayClass) {
       const std::size_t at = yearly.size();
       yearly.append(line);
       yearly[at + kClassColumn] = kYearlyClass;
-      CountUp(counts[std::string_view(yearly).substr(at, line.size())].holidays);
+      CountUp(counts[std::string_view(yearly).substr(at, line.size())]);
     }
   });
   std::vector<bool> keep;
@@ -534,13 +532,10 @@ std::size_t LinesAlreadyThere::DropFew(JoinedLines& lines) {
   std::size_t dropped = 0;
   lines.ForEach([&](std::string_view line) {
     const auto found = counts.find(line);
-    std::uint32_t* there = nullptr;
-    if (found != counts.end()) {
-      there = found->second.inFile > 0 ? &found->second.inFile : &found->second.holidays;
-    }
-    keep.push_back(there == nullptr || *there == 0);
-    if (there != nullptr && *there > 0) {
-      --*there;
+    const bool there = found != counts.end() && found->second > 0;
+    keep.push_back(!there);
+    if (there) {
+      --found->second;
       ++dropped;
     }
   });

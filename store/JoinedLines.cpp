@@ -69,16 +69,11 @@ JoinedLines::~JoinedLines() {
 }
 
 void JoinedLines::Add(const ReminderEntry& entry) {
-  // Joined where it is kept, as JoinReminderEntry joins it.
-  const std::size_t size = entry.timeFlag.size() + entry.entryClass.size() +
-                           entry.dateKey.size() + entry.timeOfDay.size() + entry.text.size();
+  // Joined where it is kept.
+  const std::size_t size = JoinedLength(entry);
   std::string& block = RoomFor(size + kLineEnd.size());
-  block.append(entry.timeFlag)
-      .append(entry.entryClass)
-      .append(entry.dateKey)
-      .append(entry.timeOfDay)
-      .append(entry.text)
-      .append(kLineEnd);
+  AppendJoined(block, entry);
+  block.append(kLineEnd);
   ++count_;
   longest_ = std::max(longest_, size);
 }

@@ -21,14 +21,23 @@ ReminderEntry ParseReminderLine(std::string_view line) {
   return entry;
 }
 
+std::size_t JoinedLength(const ReminderEntry& entry) {
+  return entry.timeFlag.size() + entry.entryClass.size() + entry.dateKey.size() +
+         entry.timeOfDay.size() + entry.text.size();
+}
+
+void AppendJoined(std::string& out, const ReminderEntry& entry) {
+  out.append(entry.timeFlag)
+      .append(entry.entryClass)
+      .append(entry.dateKey)
+      .append(entry.timeOfDay)
+      .append(entry.text);
+}
+
 std::string JoinReminderEntry(const ReminderEntry& entry) {
   std::string line;
   line.reserve(kLineColumns);
-  line += entry.timeFlag;
-  line += entry.entryClass;
-  line += entry.dateKey;
-  line += entry.timeOfDay;
-  line += entry.text;
+  AppendJoined(line, entry);
   return line;
 }
 

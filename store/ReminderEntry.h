@@ -28,5 +28,9 @@ struct ReminderEntry {
 ReminderEntry ParseReminderLine(std::string_view line);
 // The five fields joined: reproduces columns 1-90 of the line as read.
 std::string JoinReminderEntry(const ReminderEntry& entry);
+// The same joined line added to `out`, and its length, for a caller that
+// keeps many lines in one place.
+void AppendJoined(std::string& out, const ReminderEntry& entry);
+std::size_t JoinedLength(const ReminderEntry& entry);
 
 }  // namespace bn
